@@ -1,0 +1,30 @@
+# Front door of the build: everything real happens in CMake under build/.
+BUILD      ?= build
+BUILD_TYPE ?= RelWithDebInfo
+JOBS       ?= $(shell nproc)
+PREFIX     ?= /usr/local/spanlight
+
+.PHONY: all setup configure check bench install clean
+
+all: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+setup:
+	@bash scripts/setup.sh
+
+configure: setup
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
+
+check: all
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: all
+	@bash bench/run.sh $(BUILD)
+
+# Copies the installation tree (CW_HOME) to PREFIX.
+install: all
+	mkdir -p $(PREFIX)
+	cp -a $(BUILD)/home/. $(PREFIX)/
+
+clean:
+	rm -rf $(BUILD)
