@@ -1,0 +1,83 @@
+# Real projects from Debian's sources: fetching, building with a given
+# compiler command, and running each project's own tests. Sourced by the
+# real-code tests; the sources are fetched into a cache, never into the tree.
+
+realcode_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+SPANLIGHT_CACHE=${SPANLIGHT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/spanlight}
+REALCODE_PROJECTS=(zlib lua5.4 bzip2)
+# The flags Debian builds with, added in the "debian" mode.
+DEBIAN_CFLAGS="-O2 -D_FORTIFY_SOURCE=2"
+
+# Prints the path of the pristine unpacked tree of source package $1,
+# fetching it with apt-get source the first time.
+fetch_project() {
+  local name=$1 root="$SPANLIGHT_CACHE/src/$1"
+  local tree
+  tree=$(find "$root" -mindepth 1 -maxdepth 1 -type d 2>/dev/null | head -n 1)
+  if [[ -z "$tree" ]]; then
+    mkdir -p "$root" || return 1
+    (cd "$root" && apt-get source -qq "$name" >/dev/null 2>&1) || {
+      echo "cannot fetch the Debian source of $name" >&2
+      rm -rf "$root"
+      return 1
+    }
+    tree=$(find "$root" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+  fi
+  printf '%s\n' "$tree"
+}
+
+# Copies the pristine tree of $1 to $2.
+copy_project() {
+  local tree
+  tree=$(fetch_project "$1") || return 1
+  mkdir -p "$2" && cp -a "$tree/." "$2/"
+}
+
+# Builds project $1 in tree $2 with compiler command $3; output goes to stdout.
+build_project() {
+  local name=$1 dir=$2 cc=$3
+  case "$name" in
+    zlib)
+      (cd "$dir" && CC="$cc" CFLAGS="-O3" ./configure --static && make -j2 CC="$cc" libz.a example minigzip)
+      ;;
+    bzip2)
+      (cd "$dir" && make -j2 CC="$cc" bzip2 bzip2recover libbz2.a)
+      ;;
+    lua5.4)
+      # Lua's own "linux" build: every source into the library but the two mains.
+      (
+        cd "$dir/src" || exit 1
+        # Debian's module paths name the multiarch triplet; its build writes this header.
+        printf '#ifndef _LUA_DEB_MULTIARCH_\n#define _LUA_DEB_MULTIARCH_\n#define DEB_HOST_MULTIARCH "%s"\n#endif\n' \
+          "$(gcc -print-multiarch)" >lua5.4-deb-multiarch.h
+        local flags=(-std=gnu99 -O2 -Wall -Wextra -DLUA_COMPAT_5_3 -DLUA_USE_LINUX)
+        local objects=() f
+        for f in *.c; do
+          [[ $f == lua.c || $f == luac.c ]] && continue
+          $cc "${flags[@]}" -c "$f" -o "${f%.c}.o" || exit 1
+          objects+=("${f%.c}.o")
+        done
+        ar rcs liblua.a "${objects[@]}" &&
+        $cc "${flags[@]}" -c lua.c -o lua.o &&
+        $cc -o lua lua.o liblua.a -Wl,-E -lm -ldl
+      )
+      ;;
+    *) echo "unknown project $name" >&2; return 1 ;;
+  esac
+}
+
+# Runs the own tests of project $1 in tree $2; prints their output.
+test_project() {
+  local name=$1 dir=$2
+  case "$name" in
+    zlib) (cd "$dir" && make -s teststatic) ;;
+    bzip2) (cd "$dir" && make -s test 2>&1) ;;
+    lua5.4)
+      local script
+      for script in "$realcode_dir"/lua/*.lua; do
+        echo "== $(basename "$script")"
+        (cd "$realcode_dir/lua" && "$dir/src/lua" "$script" 2>&1) || echo "exit $?"
+      done
+      ;;
+  esac
+}
