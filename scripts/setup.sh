@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   g++ cmake make flex bison
   libgtest-dev libgmock-dev libbenchmark-dev
-  dpkg-dev
+  dpkg-dev time
 )
 
 src_list=/etc/apt/sources.list.d/spanlight-src.sources

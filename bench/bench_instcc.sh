@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# instcc throughput and memory on a one-file build of lua 5.4 (every lua
+# source #included into one translation unit, preprocessed):
+#   throughput: `instcc -no-cov` against `gcc -fsyntax-only` on the same file
+#               (goal: instcc takes at most half of gcc's time);
+#   memory:     peak resident size on that file's definitions repeated ten
+#               times against the single file (goal: at most 1.5 times).
+set -euo pipefail
+build=${1:-build}
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../tests/e2e/realcode/projects.sh"
+instcc="$(cd "$build" && pwd)/home/lib/instcc"
+[[ -x "$instcc" ]] || { echo "instcc not built: skipped"; exit 0; }
+tree=$(fetch_project lua5.4) || { echo "cannot fetch lua5.4: skipped"; exit 0; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -a "$tree/src/." "$work/"
+printf '#ifndef _LUA_DEB_MULTIARCH_\n#define _LUA_DEB_MULTIARCH_\n#define DEB_HOST_MULTIARCH "%s"\n#endif\n' \
+  "$(gcc -print-multiarch)" >"$work/lua5.4-deb-multiarch.h"
+{
+  echo '/* every lua source in one translation unit */'
+  for f in "$work"/*.c; do
+    [[ $(basename "$f") == luac.c ]] && continue
+    echo "#include \"$(basename "$f")\""
+  done
+} >"$work/onelua.c"
+(cd "$work" && gcc -std=gnu99 -O2 -DLUA_COMPAT_5_3 -DLUA_USE_LINUX -E onelua.c -o onelua.i)
+for i in $(seq 10); do cat "$work/onelua.i"; done >"$work/onelua10.i"
+lines=$(wc -l <"$work/onelua.i")
+
+instcc_on() {  # the instcc command line for one input
+  echo "$instcc" -config:gcc12_c -no-cov "$work/onelua.c" "$1" "$work/out.c" "$work/out.cwm" /dev/null cov0_bench
+}
+# Best of five wall-clock times, in seconds.
+best_time() {
+  local best="" t
+  for _ in 1 2 3 4 5; do
+    t=$( { /usr/bin/time -f %e "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
+    if [[ -z "$best" ]] || awk "BEGIN{exit !($t < $best)}"; then best=$t; fi
+  done
+  echo "$best"
+}
+peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
+
+$(instcc_on "$work/onelua.i") || { echo "instcc failed on onelua.i"; exit 1; }
+gcc_s=$(best_time gcc -fsyntax-only -w -x c "$work/onelua.i")
+instcc_s=$(best_time $(instcc_on "$work/onelua.i"))
+echo "throughput: onelua.i, $lines lines: gcc -fsyntax-only ${gcc_s}s, instcc -no-cov ${instcc_s}s"
+awk -v a="$instcc_s" -v b="$gcc_s" 'BEGIN{printf "  ratio instcc/gcc = %.2f (goal <= 0.50)\n", (b > 0 ? a / b : 0)}'
+
+one=$(peak_kb $(instcc_on "$work/onelua.i"))
+ten=$(peak_kb $(instcc_on "$work/onelua10.i"))
+echo "memory: peak resident ${one} kB on onelua.i, ${ten} kB on ten copies"
+awk -v a="$ten" -v b="$one" 'BEGIN{printf "  ratio ten/one = %.2f (goal <= 1.50)\n", (b > 0 ? a / b : 0)}'
