@@ -1,0 +1,87 @@
+// In-memory services for the driver's tests: files, environment variables
+// and a process runner that records what it was asked to run.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/environment.h"
+#include "driver/file_system.h"
+#include "driver/messages.h"
+#include "driver/process.h"
+
+namespace spanlight::driver::testing {
+
+class FakeFileSystem : public FileSystem {
+ public:
+  void add(const std::string& path, const std::string& content = "") { files_[path] = content; }
+  void add_unreadable(const std::string& path) { unreadable_.insert(path); }
+
+  bool exists(const std::string& path) const override {
+    return files_.count(path) > 0 || unreadable_.count(path) > 0;
+  }
+  bool read_file(const std::string& path, std::string& content) const override {
+    const auto it = files_.find(path);
+    if (it == files_.end()) return false;
+    content = it->second;
+    return true;
+  }
+  bool absolute(const std::string& path, std::string& result, std::string&) const override {
+    result = !path.empty() && path[0] == '/' ? path : "/cwd/" + path;
+    return true;
+  }
+
+ private:
+  std::map<std::string, std::string> files_;
+  std::set<std::string> unreadable_;
+};
+
+class FakeEnvironment : public Environment {
+ public:
+  std::optional<std::string> get(const std::string& name) const override {
+    const auto it = variables.find(name);
+    if (it == variables.end()) return std::nullopt;
+    return it->second;
+  }
+  void set(const std::string& name, const std::string& value) override { variables[name] = value; }
+  void unset(const std::string& name) override { variables.erase(name); }
+
+  std::map<std::string, std::string> variables;
+};
+
+class FakeRunner : public ProcessRunner {
+ public:
+  struct Call {
+    std::vector<std::string> arguments;
+    std::optional<std::string> output_file;
+    std::map<std::string, std::string> environment;  // when an environment is watched
+  };
+
+  bool run(const std::vector<std::string>& arguments, const std::optional<std::string>& output_file) override {
+    reset();
+    calls.push_back({arguments, output_file, watched ? watched->variables : std::map<std::string, std::string>()});
+    if (arguments.empty()) return fail("No command");
+    return finished(next_exit_code);
+  }
+
+  std::vector<Call> calls;
+  int next_exit_code = 0;
+  const FakeEnvironment* watched = nullptr;
+};
+
+// Messages collected in a string, every level shown unless told otherwise.
+struct CapturedMessages {
+  std::ostringstream text;
+  Messages messages{text};
+  CapturedMessages() {
+    messages.set_program_name("spanrun");
+    messages.set_verbose(true);
+  }
+  std::string str() const { return text.str(); }
+};
+
+}  // namespace spanlight::driver::testing
