@@ -1,0 +1,1233 @@
+/* Grammar of C with the GNU and Microsoft extensions, LALR(1). Every rule
+   with more than one symbol builds a node (N); a rule of one symbol passes
+   its value up, so that chains of single-symbol rules cost nothing. The
+   grammar is laid out for C++ to be added beside the C rules. */
+
+%require "3.8"
+%define api.pure full
+%define api.value.type {spanlight::CPPGPNode*}
+%define parse.error simple
+%token-table
+%parse-param {spanlight::Parser* P}
+%lex-param {spanlight::Parser* P}
+
+/* Conflicts, each resolved on purpose by shifting:
+   - `if (...) s` before `else`: the else belongs to the nearest if (1).
+   - a declarator before `__attribute__`, after declaration specifiers with
+     and without a type: the attribute belongs to the declaration; an
+     old-style parameter declaration never starts with one (2). */
+%expect 3
+
+
+%code requires {
+namespace spanlight { struct CPPGPNode; class Parser; }
+}
+
+%code {
+#include <cstdio>
+#include "parser.h"
+
+namespace {
+int yylex(YYSTYPE* value, spanlight::Parser* P) { return P->lex(value); }
+void yyerror(spanlight::Parser* P, const char*) { P->note_syntax_error(); }
+}
+
+// A node of the rule's left-hand side over the given children.
+#define N(...) P->make(yyr1[yyn], {__VA_ARGS__})
+#define EMPTY() P->empty(yyr1[yyn])
+// The parser's stack depth, for the scopes that mid-rule actions open.
+#define DEPTH() static_cast<std::size_t>(yyssp - yyss)
+#define MARK(node, m) ((node)->set(spanlight::m))
+
+// Writes a finished external definition; the lookahead token, if the parser
+// has read one, is carried over the freeing of the definition's nodes.
+#define FINISH(def) \
+  do { \
+    spanlight::CPPGPNode* ahead = (yychar != YYEMPTY && yychar != YYEOF) ? yylval : nullptr; \
+    ahead = P->finish_definition((def), ahead); \
+    if (ahead) yylval = ahead; \
+  } while (0)
+}
+
+%token AUTO 257
+%token DOUBLE 258
+%token INT 259
+%token STRUCT 260
+%token BREAK 261
+%token ELSE 262
+%token LONG 263
+%token SWITCH 264
+%token CASE 265
+%token ENUM 266
+%token REGISTER 267
+%token TYPEDEF 268
+%token CHAR 269
+%token EXTERN 270
+%token RETURN 271
+%token UNION 272
+%token CONST 273
+%token FLOAT 274
+%token SHORT 275
+%token UNSIGNED 276
+%token CONTINUE 277
+%token FOR 278
+%token SIGNED 279
+%token VOID 280
+%token DEFAULT 281
+%token GOTO 282
+%token SIZEOF 283
+%token VOLATILE 284
+%token DO 285
+%token IF 286
+%token STATIC 287
+%token WHILE 288
+%token C_CPP_ASM 289
+%token NEW 290
+%token DELETE 291
+%token THIS 292
+%token OPERATOR 293
+%token CLASS 294
+%token PUBLIC 295
+%token PROTECTED 296
+%token PRIVATE 297
+%token VIRTUAL 298
+%token FRIEND 299
+%token INLINE 300
+%token OVERLOAD 301
+%token CONST_CAST 302
+%token STATIC_CAST 303
+%token DYNAMIC_CAST 304
+%token REINTERPRET_CAST 305
+%token TYPEID 306
+%token EXPLICIT 307
+%token TYPENAME 308
+%token NAMESPACE 309
+%token USING 310
+%token BOOL 311
+%token BOOL_TRUE 312
+%token BOOL_FALSE 313
+%token MUTABLE 314
+%token TRY 315
+%token CATCH 316
+%token THROW 317
+%token TEMPLATE 318
+%token EXPORT 319
+%token WCHAR_T 320
+%token CHARACTERconstant 321
+%token STRINGliteral 322
+%token FLOATINGconstant 323
+%token INTEGERconstant 324
+%token OCTALconstant 325
+%token HEXconstant 326
+%token IDENTIFIER 327
+%token TYPEDEFname 328
+%token LC 329
+%token RC 330
+%token LB 331
+%token RB 332
+%token LP 333
+%token RP 334
+%token DOT 335
+%token AND 336
+%token STAR 337
+%token PLUS 338
+%token MINUS 339
+%token NEGATE 340
+%token NOT 341
+%token DIV 342
+%token MOD 343
+%token LT 344
+%token GT 345
+%token XOR 346
+%token PIPE 347
+%token COMMA 348
+%token QUESTION 349
+%token COLON 350
+%token SEMICOLON 351
+%token ASSIGN 352
+%token ARROW 353
+%token ICR 354
+%token DECR 355
+%token LS 356
+%token RS 357
+%token LE 358
+%token GE 359
+%token EQ 360
+%token NE 361
+%token ANDAND 362
+%token OROR 363
+%token ELLIPSIS 364
+%token MULTassign 365
+%token DIVassign 366
+%token MODassign 367
+%token PLUSassign 368
+%token MINUSassign 369
+%token LSassign 370
+%token RSassign 371
+%token ANDassign 372
+%token ERassign 373
+%token ORassign 374
+%token CLCL 375
+%token DOTstar 376
+%token ARROWstar 377
+%token TEMPLATE_LT 378
+%token GNU_ATTRIBUTE 379
+%token GNU_EXTENSION 380
+%token GNU_ALIGNOF 381
+%token GNU_TYPEOF 382
+%token GNU_MAX_OP 383
+%token GNU_MIN_OP 384
+%token GNU_ASM 385
+%token MS_ASM 386
+%token MS_CDECL 387
+%token MS_FASTCALL 388
+%token MS_STDCALL 389
+%token MS_SYSCALL 390
+%token MS_OLDCALL 391
+%token MS_UNALIGNED 392
+%token MS_UUIDOF 393
+%token MS_EXPORT 394
+%token MS_BASED 395
+%token MS_DECLSPEC 396
+%token MS_THREAD 397
+%token MS_NAKED 398
+%token MS_DLLIMPORT 399
+%token MS_DLLEXPORT 400
+%token MS_ALLOCATE 401
+%token MS_NOTHROW 402
+%token MS_PROPERTY 403
+%token MS_SELECTANY 404
+%token MS_UUID 405
+%token MS_SINGLE_INHERITANCE 406
+%token MS_MULTIPLE_INHERITANCE 407
+%token MS_VIRTUAL_INHERITANCE 408
+%token MS_SEH_TRY 409
+%token MS_SEH_EXCEPT 410
+%token MS_SEH_FINALLY 411
+%token MS_SEH_LEAVE 412
+%token MS_INT8 413
+%token MS_INT16 414
+%token MS_INT32 415
+%token MS_INT64 416
+%token SC_C_RESTRICT 417
+%token GNU_COMPLEX 418
+%token GNU_INT128 419
+%token GNU_FLOATN 420
+%token GNU_AUTO_TYPE 421
+%token GNU_REAL 422
+%token GNU_IMAG 423
+%token GNU_LABEL 424
+%token GNU_OFFSETOF 425
+%token GNU_VA_ARG 426
+%token GNU_TYPES_COMPATIBLE 427
+%token C11_ALIGNAS 428
+%token C11_STATIC_ASSERT 429
+%token C11_NORETURN 430
+%token C11_THREAD_LOCAL 431
+%token C11_GENERIC 432
+%token C11_ATOMIC 433
+
+%start program
+
+%%
+
+program
+  : %empty
+  | translation_unit
+  | error                 { if (P->top_level_error()) YYACCEPT; YYABORT; }
+  ;
+
+translation_unit
+  : external_definition                   { FINISH($1); $$ = nullptr; }
+  | translation_unit external_definition  { FINISH($2); $$ = nullptr; }
+  ;
+
+external_definition
+  : function_definition
+  | declaration
+  | GNU_ASM LP string_literal_list RP SEMICOLON   { $$ = N($1, $2, $3, $4, $5); }
+  | C_CPP_ASM LP string_literal_list RP SEMICOLON { $$ = N($1, $2, $3, $4, $5); }
+  | SEMICOLON                                     { $$ = N($1); }
+  ;
+
+/* ---------------------------------------------------------------- functions */
+
+function_definition
+  : typed_declspecs declarator function_start kr_parameter_declarations function_body
+      { $$ = N($1, $2, $4, $5); P->end_function($5, $2); }
+  | declmods notype_declarator function_start kr_parameter_declarations function_body
+      { $$ = N($1, $2, $4, $5); P->end_function($5, $2); }
+  | GNU_EXTENSION function_definition    { $$ = N($1, $2); }
+  ;
+
+function_start
+  : %empty   { P->begin_function($0, DEPTH()); $$ = nullptr; }
+  ;
+
+kr_parameter_declarations
+  : %empty   { $$ = nullptr; }
+  | kr_parameter_declarations declaration   { $$ = $1 ? N($1, $2) : $2; }
+  ;
+
+function_body
+  : compound_statement   { MARK($1, kMarkFunctionBody); }
+  ;
+
+/* ------------------------------------------------------------- declarations */
+
+declaration
+  : typed_declspecs initdecls SEMICOLON        { $$ = N($1, $2, $3); P->declare($1, $2); }
+  | declmods notype_initdecls SEMICOLON        { $$ = N($1, $2, $3); P->declare($1, $2); }
+  | typed_declspecs SEMICOLON                  { $$ = N($1, $2); }
+  | declmods SEMICOLON                         { $$ = N($1, $2); }
+  | static_assert_declaration
+  | GNU_EXTENSION declaration                  { $$ = N($1, $2); }
+  ;
+
+static_assert_declaration
+  : C11_STATIC_ASSERT LP constant_expression COMMA string_literal_list RP SEMICOLON
+      { $$ = N($1, $2, $3, $4, $5, $6, $7); }
+  | C11_STATIC_ASSERT LP constant_expression RP SEMICOLON
+      { $$ = N($1, $2, $3, $4, $5); }
+  ;
+
+/* Declaration specifiers come in two kinds: those with a type specifier
+   (after which a type name is the declarator's name: `unsigned T;`) and those
+   with storage classes, qualifiers and attributes only. */
+typed_declspecs
+  : typespec                         { $$ = N($1); }
+  | typespec reserved_declspecs      { $$ = N($1, $2); }
+  | declmods typespec                { $$ = N($1, $2); }
+  | declmods typespec reserved_declspecs   { $$ = N($1, $2, $3); }
+  ;
+
+reserved_declspecs
+  : reserved_item
+  | reserved_declspecs reserved_item  { $$ = N($1, $2); }
+  ;
+
+reserved_item
+  : declmod
+  | typespec_reserved
+  ;
+
+declmods
+  : declmod
+  | declmods declmod   { $$ = N($1, $2); }
+  ;
+
+declmod
+  : storage_class
+  | type_qualifier
+  | function_specifier
+  | attribute
+  | alignment_specifier
+  | ms_declspec
+  ;
+
+storage_class
+  : TYPEDEF | EXTERN | STATIC | AUTO | REGISTER | C11_THREAD_LOCAL
+  ;
+
+function_specifier
+  : INLINE | C11_NORETURN
+  ;
+
+type_qualifier
+  : CONST | VOLATILE | SC_C_RESTRICT | C11_ATOMIC
+  | MS_UNALIGNED
+  ;
+
+alignment_specifier
+  : C11_ALIGNAS LP type_name RP     { $$ = N($1, $2, $3, $4); }
+  | C11_ALIGNAS LP expression RP    { $$ = N($1, $2, $3, $4); }
+  ;
+
+ms_declspec
+  : MS_DECLSPEC LP RP               { $$ = N($1, $2, $3); }
+  | MS_DECLSPEC LP balanced RP      { $$ = N($1, $2, $3, $4); }
+  ;
+
+typespec
+  : typespec_reserved
+  | TYPEDEFname                     { $$ = N($1); }
+  ;
+
+typespec_reserved
+  : basic_type_name                 { $$ = N($1); }
+  | struct_or_union_specifier
+  | enum_specifier
+  | GNU_TYPEOF LP expression RP     { $$ = N($1, $2, $3, $4); }
+  | GNU_TYPEOF LP type_name RP      { $$ = N($1, $2, $3, $4); }
+  ;
+
+basic_type_name
+  : VOID | CHAR | SHORT | INT | LONG | FLOAT | DOUBLE | SIGNED | UNSIGNED | BOOL | WCHAR_T
+  | GNU_COMPLEX | GNU_INT128 | GNU_FLOATN | GNU_AUTO_TYPE
+  | MS_INT8 | MS_INT16 | MS_INT32 | MS_INT64
+  ;
+
+/* ---------------------------------------------------- structs, unions, enums */
+
+struct_or_union_specifier
+  : struct_or_union tag LC member_declarations RC              { $$ = N($1, $2, $3, $4, $5); }
+  | struct_or_union tag LC RC                                  { $$ = N($1, $2, $3, $4); }
+  | struct_or_union LC member_declarations RC                  { $$ = N($1, $2, $3, $4); }
+  | struct_or_union LC RC                                      { $$ = N($1, $2, $3); }
+  | struct_or_union attributes tag LC member_declarations RC   { $$ = N($1, $2, $3, $4, $5, $6); }
+  | struct_or_union attributes tag LC RC                       { $$ = N($1, $2, $3, $4, $5); }
+  | struct_or_union attributes LC member_declarations RC       { $$ = N($1, $2, $3, $4, $5); }
+  | struct_or_union attributes LC RC                           { $$ = N($1, $2, $3, $4); }
+  | struct_or_union tag                                        { $$ = N($1, $2); }
+  | struct_or_union attributes tag                             { $$ = N($1, $2, $3); }
+  ;
+
+struct_or_union
+  : STRUCT | UNION
+  ;
+
+tag
+  : IDENTIFIER | TYPEDEFname
+  ;
+
+member_declarations
+  : member_declaration
+  | member_declarations member_declaration   { $$ = N($1, $2); }
+  ;
+
+member_declaration
+  : typed_declspecs member_declarators SEMICOLON          { $$ = N($1, $2, $3); }
+  | typed_declspecs SEMICOLON                             { $$ = N($1, $2); }
+  | declmods notype_member_declarators SEMICOLON          { $$ = N($1, $2, $3); }
+  | GNU_EXTENSION member_declaration                      { $$ = N($1, $2); }
+  | static_assert_declaration
+  | SEMICOLON                                             { $$ = N($1); }
+  ;
+
+member_declarators
+  : member_declarator
+  | member_declarators COMMA member_declarator   { $$ = N($1, $2, $3); }
+  ;
+
+notype_member_declarators
+  : notype_member_declarator
+  | notype_member_declarators COMMA member_declarator   { $$ = N($1, $2, $3); }
+  ;
+
+member_declarator
+  : declarator                                        { $$ = N($1); }
+  | declarator attributes                             { $$ = N($1, $2); }
+  | declarator COLON constant_expression              { $$ = N($1, $2, $3); }
+  | declarator COLON constant_expression attributes   { $$ = N($1, $2, $3, $4); }
+  | COLON constant_expression                         { $$ = N($1, $2); }
+  | COLON constant_expression attributes              { $$ = N($1, $2, $3); }
+  ;
+
+notype_member_declarator
+  : notype_declarator                                        { $$ = N($1); }
+  | notype_declarator attributes                             { $$ = N($1, $2); }
+  | notype_declarator COLON constant_expression              { $$ = N($1, $2, $3); }
+  | notype_declarator COLON constant_expression attributes   { $$ = N($1, $2, $3, $4); }
+  | COLON constant_expression                                { $$ = N($1, $2); }
+  ;
+
+enum_specifier
+  : ENUM tag LC enumerators RC                    { $$ = N($1, $2, $3, $4, $5); }
+  | ENUM tag LC enumerators COMMA RC              { $$ = N($1, $2, $3, $4, $5, $6); }
+  | ENUM LC enumerators RC                        { $$ = N($1, $2, $3, $4); }
+  | ENUM LC enumerators COMMA RC                  { $$ = N($1, $2, $3, $4, $5); }
+  | ENUM attributes tag LC enumerators RC         { $$ = N($1, $2, $3, $4, $5, $6); }
+  | ENUM attributes tag LC enumerators COMMA RC   { $$ = N($1, $2, $3, $4, $5, $6, $7); }
+  | ENUM attributes LC enumerators RC             { $$ = N($1, $2, $3, $4, $5); }
+  | ENUM attributes LC enumerators COMMA RC       { $$ = N($1, $2, $3, $4, $5, $6); }
+  | ENUM tag                                      { $$ = N($1, $2); }
+  | ENUM attributes tag                           { $$ = N($1, $2, $3); }
+  ;
+
+enumerators
+  : enumerator
+  | enumerators COMMA enumerator   { $$ = N($1, $2, $3); }
+  ;
+
+enumerator
+  : enumerator_name                                          { $$ = N($1); P->declare_identifier($1); }
+  | enumerator_name attributes                               { $$ = N($1, $2); P->declare_identifier($1); }
+  | enumerator_name ASSIGN constant_expression               { $$ = N($1, $2, $3); P->declare_identifier($1); }
+  | enumerator_name attributes ASSIGN constant_expression    { $$ = N($1, $2, $3, $4); P->declare_identifier($1); }
+  ;
+
+enumerator_name
+  : IDENTIFIER | TYPEDEFname
+  ;
+
+/* -------------------------------------------------------------- declarators */
+
+initdecls
+  : initdecl
+  | initdecls COMMA initdecl   { $$ = N($1, $2, $3); }
+  ;
+
+notype_initdecls
+  : notype_initdecl
+  | notype_initdecls COMMA initdecl   { $$ = N($1, $2, $3); }
+  ;
+
+initdecl
+  : declarator                                          { $$ = P->named(N($1), $1); }
+  | declarator declarator_suffix                        { $$ = P->named(N($1, $2), $1); }
+  | declarator ASSIGN initializer                       { $$ = P->named(N($1, $2, $3), $1); }
+  | declarator declarator_suffix ASSIGN initializer     { $$ = P->named(N($1, $2, $3, $4), $1); }
+  ;
+
+notype_initdecl
+  : notype_declarator                                       { $$ = P->named(N($1), $1); }
+  | notype_declarator declarator_suffix                     { $$ = P->named(N($1, $2), $1); }
+  | notype_declarator ASSIGN initializer                    { $$ = P->named(N($1, $2, $3), $1); }
+  | notype_declarator declarator_suffix ASSIGN initializer  { $$ = P->named(N($1, $2, $3, $4), $1); }
+  ;
+
+/* Asm labels and attributes after a declarator, in any order. */
+declarator_suffix
+  : declarator_suffix_item
+  | declarator_suffix declarator_suffix_item   { $$ = N($1, $2); }
+  ;
+
+declarator_suffix_item
+  : attribute
+  | asm_label
+  ;
+
+asm_label
+  : GNU_ASM LP string_literal_list RP   { $$ = N($1, $2, $3, $4); }
+  ;
+
+declarator
+  : after_type_declarator
+  | notype_declarator
+  ;
+
+/* Declarators whose name is an identifier. */
+notype_declarator
+  : notype_direct_declarator
+  | pointer notype_direct_declarator   { $$ = P->named(N($1, $2), $2); }
+  | ms_call_modifier notype_declarator  { $$ = P->named(N($1, $2), $2); }
+  ;
+
+notype_direct_declarator
+  : IDENTIFIER                                         { $$ = P->name(N($1), $1); }
+  | LP notype_declarator RP                            { $$ = P->named(N($1, $2, $3), $2); }
+  | notype_direct_declarator array_suffix              { $$ = P->named(N($1, $2), $1); }
+  | notype_direct_declarator function_suffix           { $$ = P->function_named(N($1, $2), $1, $2); }
+  ;
+
+/* Declarators whose name is a type name: allowed only after a type
+   specifier, where they declare the name anew. */
+after_type_declarator
+  : after_type_direct_declarator
+  | pointer after_type_direct_declarator   { $$ = P->named(N($1, $2), $2); }
+  ;
+
+after_type_direct_declarator
+  : TYPEDEFname                                          { $$ = P->name(N($1), $1); }
+  | LP after_type_declarator RP                          { $$ = P->named(N($1, $2, $3), $2); }
+  | after_type_direct_declarator array_suffix            { $$ = P->named(N($1, $2), $1); }
+  | after_type_direct_declarator function_suffix         { $$ = P->function_named(N($1, $2), $1, $2); }
+  ;
+
+/* A parameter named by a type name; `(T)` in a parameter is a function
+   taking a T, so no parentheses here. */
+parameter_declarator
+  : parameter_direct_declarator
+  | pointer parameter_direct_declarator   { $$ = P->named(N($1, $2), $2); }
+  ;
+
+parameter_direct_declarator
+  : TYPEDEFname                                          { $$ = P->name(N($1), $1); }
+  | parameter_direct_declarator array_suffix             { $$ = P->named(N($1, $2), $1); }
+  | parameter_direct_declarator function_suffix          { $$ = P->function_named(N($1, $2), $1, $2); }
+  ;
+
+pointer
+  : STAR                          { $$ = N($1); }
+  | STAR pointer_qualifiers       { $$ = N($1, $2); }
+  | STAR pointer                  { $$ = N($1, $2); }
+  | STAR pointer_qualifiers pointer   { $$ = N($1, $2, $3); }
+  ;
+
+/* Microsoft calling conventions and based pointers stand before the
+   declarator they modify. */
+ms_call_modifier
+  : MS_CDECL | MS_FASTCALL | MS_STDCALL | MS_SYSCALL | MS_OLDCALL | MS_EXPORT
+  | MS_BASED LP expression RP   { $$ = N($1, $2, $3, $4); }
+  ;
+
+pointer_qualifiers
+  : pointer_qualifier
+  | pointer_qualifiers pointer_qualifier   { $$ = N($1, $2); }
+  ;
+
+pointer_qualifier
+  : CONST | VOLATILE | SC_C_RESTRICT | C11_ATOMIC | MS_UNALIGNED
+  | attribute
+  ;
+
+array_suffix
+  : LB RB                                              { $$ = N($1, $2); }
+  | LB assignment_expression RB                        { $$ = N($1, $2, $3); }
+  | LB pointer_qualifiers RB                           { $$ = N($1, $2, $3); }
+  | LB pointer_qualifiers assignment_expression RB     { $$ = N($1, $2, $3, $4); }
+  | LB STATIC assignment_expression RB                 { $$ = N($1, $2, $3, $4); }
+  | LB STATIC pointer_qualifiers assignment_expression RB   { $$ = N($1, $2, $3, $4, $5); }
+  | LB pointer_qualifiers STATIC assignment_expression RB   { $$ = N($1, $2, $3, $4, $5); }
+  | LB STAR RB                                         { $$ = N($1, $2, $3); }
+  ;
+
+function_suffix
+  : LP RP                           { $$ = N($1, $2); }
+  | LP parameter_type_list RP       { $$ = N($1, $2, $3); $$->extra = $2; }
+  | LP identifier_list RP           { $$ = N($1, $2, $3); $$->extra = $2; }
+  ;
+
+abstract_function_suffix
+  : LP RP                           { $$ = N($1, $2); }
+  | LP parameter_type_list RP       { $$ = N($1, $2, $3); }
+  ;
+
+parameter_type_list
+  : parameter_list
+  | parameter_list COMMA ELLIPSIS   { $$ = N($1, $2, $3); }
+  ;
+
+parameter_list
+  : parameter
+  | parameter_list COMMA parameter  { $$ = N($1, $2, $3); }
+  ;
+
+parameter
+  : typed_declspecs                                 { $$ = N($1); }
+  | typed_declspecs notype_declarator               { $$ = P->named(N($1, $2), $2); }
+  | typed_declspecs notype_declarator attributes    { $$ = P->named(N($1, $2, $3), $2); }
+  | typed_declspecs parameter_declarator            { $$ = P->named(N($1, $2), $2); }
+  | typed_declspecs parameter_declarator attributes { $$ = P->named(N($1, $2, $3), $2); }
+  | typed_declspecs abstract_declarator             { $$ = N($1, $2); }
+  | declmods                                        { $$ = N($1); }
+  | declmods notype_declarator                      { $$ = P->named(N($1, $2), $2); }
+  | declmods notype_declarator attributes           { $$ = P->named(N($1, $2, $3), $2); }
+  | declmods abstract_declarator                    { $$ = N($1, $2); }
+  | GNU_EXTENSION parameter                         { $$ = P->named(N($1, $2), $2); }
+  ;
+
+identifier_list
+  : IDENTIFIER                              { $$ = N($1); }
+  | identifier_list COMMA IDENTIFIER        { $$ = N($1, $2, $3); }
+  ;
+
+type_name
+  : typed_declspecs                         { $$ = N($1); }
+  | typed_declspecs abstract_declarator     { $$ = N($1, $2); }
+  ;
+
+abstract_declarator
+  : pointer
+  | direct_abstract_declarator
+  | pointer direct_abstract_declarator      { $$ = N($1, $2); }
+  ;
+
+direct_abstract_declarator
+  : LP abstract_declarator RP                                { $$ = N($1, $2, $3); }
+  | LP ms_call_modifier abstract_declarator RP               { $$ = N($1, $2, $3, $4); }
+  | direct_abstract_declarator array_suffix                  { $$ = N($1, $2); }
+  | direct_abstract_declarator abstract_function_suffix      { $$ = N($1, $2); }
+  | array_suffix
+  | abstract_function_suffix
+  ;
+
+/* ------------------------------------------------------------- initializers */
+
+initializer
+  : assignment_expression
+  | LC RC                               { $$ = N($1, $2); }
+  | LC initializer_list RC              { $$ = N($1, $2, $3); }
+  | LC initializer_list COMMA RC        { $$ = N($1, $2, $3, $4); }
+  ;
+
+initializer_list
+  : designated_initializer
+  | initializer_list COMMA designated_initializer   { $$ = N($1, $2, $3); }
+  ;
+
+designated_initializer
+  : initializer
+  | designator_list ASSIGN initializer   { $$ = N($1, $2, $3); }
+  | designator_list initializer          { $$ = N($1, $2); }
+  | member_name COLON initializer        { $$ = N($1, $2, $3); }
+  ;
+
+designator_list
+  : designator
+  | designator_list designator   { $$ = N($1, $2); }
+  ;
+
+designator
+  : LB constant_expression RB                              { $$ = N($1, $2, $3); }
+  | LB constant_expression ELLIPSIS constant_expression RB { $$ = N($1, $2, $3, $4, $5); }
+  | DOT member_name                                        { $$ = N($1, $2); }
+  ;
+
+/* --------------------------------------------------------------- attributes */
+
+attributes
+  : attribute
+  | attributes attribute   { $$ = N($1, $2); }
+  ;
+
+attribute
+  : GNU_ATTRIBUTE LP RP             { $$ = N($1, $2, $3); }
+  | GNU_ATTRIBUTE LP balanced RP    { $$ = N($1, $2, $3, $4); }
+  ;
+
+/* Any tokens with balanced parentheses. */
+balanced
+  : balanced_item
+  | balanced balanced_item   { $$ = N($1, $2); }
+  ;
+
+balanced_item
+  : any_token
+  | LP RP                    { $$ = N($1, $2); }
+  | LP balanced RP           { $$ = N($1, $2, $3); }
+  ;
+
+/* --------------------------------------------------------------- statements */
+
+statement
+  : labeled_statement
+  | compound_statement
+  | expression_statement
+  | selection_statement
+  | iteration_statement
+  | jump_statement
+  | asm_statement
+  | ms_statement
+  ;
+
+labeled_statement
+  : IDENTIFIER COLON statement
+      { $$ = N($1, $2, $3); MARK($$, kMarkStatement); }
+  | IDENTIFIER COLON attributes statement
+      { $$ = N($1, $2, $3, $4); MARK($$, kMarkStatement); }
+  | CASE constant_expression COLON statement
+      { $$ = N($1, $2, $3, $4); MARK($$, kMarkStatement); MARK($4, kMarkCase); }
+  | CASE constant_expression ELLIPSIS constant_expression COLON statement
+      { $$ = N($1, $2, $3, $4, $5, $6); MARK($$, kMarkStatement); MARK($6, kMarkCase); }
+  | DEFAULT COLON statement
+      { $$ = N($1, $2, $3); MARK($$, kMarkStatement); MARK($3, kMarkCase); }
+  ;
+
+compound_statement
+  : LC scope_open RC                { $$ = N($1, $3); P->close_scope(); }
+  | LC scope_open block_items RC    { $$ = N($1, $3, $4); P->close_scope(); }
+  ;
+
+scope_open
+  : %empty   { P->open_scope(DEPTH()); $$ = nullptr; }
+  ;
+
+block_items
+  : block_item
+  | block_items block_item   { $$ = N($1, $2); }
+  ;
+
+block_item
+  : declaration
+  | statement
+  | GNU_LABEL identifier_list SEMICOLON   { $$ = N($1, $2, $3); }
+  ;
+
+expression_statement
+  : SEMICOLON               { $$ = N($1); MARK($$, kMarkStatement); }
+  | expression SEMICOLON    { $$ = N($1, $2); MARK($$, kMarkStatement); }
+  ;
+
+selection_statement
+  : IF LP expression RP statement
+      { $$ = N($1, $2, $3, $4, $5); MARK($$, kMarkStatement); P->decision($3); }
+  | IF LP expression RP statement ELSE statement
+      { $$ = N($1, $2, $3, $4, $5, $6, $7); MARK($$, kMarkStatement); P->decision($3); }
+  | SWITCH LP expression RP statement
+      { $$ = N($1, $2, $3, $4, $5); MARK($$, kMarkStatement); MARK($$, kMarkSwitch); }
+  ;
+
+iteration_statement
+  : WHILE LP expression RP statement
+      { $$ = N($1, $2, $3, $4, $5); MARK($$, kMarkStatement); P->decision($3); }
+  | DO statement WHILE LP expression RP SEMICOLON
+      { $$ = N($1, $2, $3, $4, $5, $6, $7); MARK($$, kMarkStatement); P->decision($5); }
+  | FOR LP scope_open for_init for_condition SEMICOLON RP statement
+      { $$ = N($1, $2, $4, $5, $6, $7, $8); MARK($$, kMarkStatement); P->decision($5); P->close_scope(); }
+  | FOR LP scope_open for_init for_condition SEMICOLON expression RP statement
+      { $$ = N($1, $2, $4, $5, $6, $7, $8, $9); MARK($$, kMarkStatement); P->decision($5); P->close_scope(); }
+  ;
+
+for_init
+  : SEMICOLON
+  | expression SEMICOLON   { $$ = N($1, $2); }
+  | declaration
+  ;
+
+/* The controlling clause; an empty one is a node without children, so that
+   it still carries its decision. */
+for_condition
+  : %empty       { $$ = EMPTY(); }
+  | expression
+  ;
+
+jump_statement
+  : GOTO IDENTIFIER SEMICOLON          { $$ = N($1, $2, $3); MARK($$, kMarkStatement); }
+  | GOTO TYPEDEFname SEMICOLON         { $$ = N($1, $2, $3); MARK($$, kMarkStatement); }
+  | GOTO STAR expression SEMICOLON     { $$ = N($1, $2, $3, $4); MARK($$, kMarkStatement); }
+  | CONTINUE SEMICOLON                 { $$ = N($1, $2); MARK($$, kMarkStatement); }
+  | BREAK SEMICOLON                    { $$ = N($1, $2); MARK($$, kMarkStatement); }
+  | RETURN SEMICOLON
+      { $$ = N($1, $2); MARK($$, kMarkStatement); MARK($$, kMarkFunctionExit); }
+  | RETURN expression SEMICOLON
+      { $$ = N($1, $2, $3); MARK($$, kMarkStatement); MARK($$, kMarkFunctionExit); }
+  ;
+
+asm_statement
+  : GNU_ASM LP asm_argument RP SEMICOLON                   { $$ = N($1, $2, $3, $4, $5); }
+  | GNU_ASM asm_qualifiers LP asm_argument RP SEMICOLON    { $$ = N($1, $2, $3, $4, $5, $6); }
+  | C_CPP_ASM LP string_literal_list RP SEMICOLON          { $$ = N($1, $2, $3, $4, $5); }
+  ;
+
+asm_qualifiers
+  : asm_qualifier
+  | asm_qualifiers asm_qualifier   { $$ = N($1, $2); }
+  ;
+
+asm_qualifier
+  : VOLATILE | INLINE | GOTO
+  ;
+
+asm_argument
+  : string_literal_list
+  | string_literal_list asm_sections   { $$ = N($1, $2); }
+  ;
+
+asm_sections
+  : COLON                              { $$ = N($1); }
+  | COLON asm_operands                 { $$ = N($1, $2); }
+  | asm_sections COLON                 { $$ = N($1, $2); }
+  | asm_sections COLON asm_operands    { $$ = N($1, $2, $3); }
+  ;
+
+asm_operands
+  : asm_operand
+  | asm_operands COMMA asm_operand     { $$ = N($1, $2, $3); }
+  ;
+
+asm_operand
+  : string_literal_list
+  | string_literal_list LP expression RP                   { $$ = N($1, $2, $3, $4); }
+  | LB IDENTIFIER RB string_literal_list LP expression RP  { $$ = N($1, $2, $3, $4, $5, $6, $7); }
+  | IDENTIFIER
+  ;
+
+/* Microsoft inline assembler and structured exception handling. */
+ms_statement
+  : MS_ASM STRINGliteral                     { $$ = N($1, $2); }
+  | MS_ASM LC RC                             { $$ = N($1, $2, $3); }
+  | MS_ASM LC STRINGliteral RC               { $$ = N($1, $2, $3, $4); }
+  | MS_SEH_TRY compound_statement MS_SEH_EXCEPT LP expression RP compound_statement
+      { $$ = N($1, $2, $3, $4, $5, $6, $7); }
+  | MS_SEH_TRY compound_statement MS_SEH_FINALLY compound_statement   { $$ = N($1, $2, $3, $4); }
+  | MS_SEH_LEAVE SEMICOLON                   { $$ = N($1, $2); }
+  ;
+
+/* -------------------------------------------------------------- expressions */
+
+primary_expression
+  : IDENTIFIER                       { $$ = N($1); }
+  | constant                         { $$ = N($1); }
+  | string_literal_list              { $$ = N($1); }
+  | LP expression RP                 { $$ = N($1, $2, $3); P->pass_condition($$, $2); }
+  | LP compound_statement RP         { $$ = N($1, $2, $3); }
+  | GNU_OFFSETOF LP type_name COMMA offsetof_member RP         { $$ = N($1, $2, $3, $4, $5, $6); }
+  | GNU_VA_ARG LP assignment_expression COMMA type_name RP     { $$ = N($1, $2, $3, $4, $5, $6); }
+  | GNU_TYPES_COMPATIBLE LP type_name COMMA type_name RP       { $$ = N($1, $2, $3, $4, $5, $6); }
+  | C11_GENERIC LP assignment_expression COMMA generic_associations RP   { $$ = N($1, $2, $3, $4, $5, $6); }
+  | error                            { P->recover_in_expression(DEPTH()); $$ = EMPTY(); }
+  ;
+
+constant
+  : INTEGERconstant | OCTALconstant | HEXconstant | FLOATINGconstant | CHARACTERconstant
+  ;
+
+string_literal_list
+  : STRINGliteral
+  | string_literal_list STRINGliteral   { $$ = N($1, $2); }
+  ;
+
+offsetof_member
+  : member_name
+  | offsetof_member DOT member_name     { $$ = N($1, $2, $3); }
+  | offsetof_member LB expression RB    { $$ = N($1, $2, $3, $4); }
+  ;
+
+generic_associations
+  : generic_association
+  | generic_associations COMMA generic_association   { $$ = N($1, $2, $3); }
+  ;
+
+generic_association
+  : type_name COLON assignment_expression   { $$ = N($1, $2, $3); }
+  | DEFAULT COLON assignment_expression     { $$ = N($1, $2, $3); }
+  ;
+
+member_name
+  : IDENTIFIER | TYPEDEFname
+  ;
+
+postfix_expression
+  : primary_expression
+  | postfix_expression LB expression RB              { $$ = N($1, $2, $3, $4); }
+  | postfix_expression LP RP                         { $$ = N($1, $2, $3); }
+  | postfix_expression LP argument_list RP           { $$ = N($1, $2, $3, $4); }
+  | postfix_expression DOT member_name               { $$ = N($1, $2, $3); }
+  | postfix_expression ARROW member_name             { $$ = N($1, $2, $3); }
+  | postfix_expression ICR                           { $$ = N($1, $2); }
+  | postfix_expression DECR                          { $$ = N($1, $2); }
+  | LP type_name RP LC initializer_list RC           { $$ = N($1, $2, $3, $4, $5, $6); }
+  | LP type_name RP LC initializer_list COMMA RC     { $$ = N($1, $2, $3, $4, $5, $6, $7); }
+  | LP type_name RP LC RC                            { $$ = N($1, $2, $3, $4, $5); }
+  ;
+
+argument_list
+  : assignment_expression
+  | argument_list COMMA assignment_expression   { $$ = N($1, $2, $3); }
+  ;
+
+unary_expression
+  : postfix_expression
+  | ICR unary_expression                  { $$ = N($1, $2); }
+  | DECR unary_expression                 { $$ = N($1, $2); }
+  | unary_operator cast_expression        { $$ = N($1, $2); }
+  | NOT cast_expression                   { $$ = N($1, $2); P->negation($$, $2); }
+  | SIZEOF unary_expression               { $$ = N($1, $2); }
+  | SIZEOF LP type_name RP                { $$ = N($1, $2, $3, $4); }
+  | GNU_ALIGNOF unary_expression          { $$ = N($1, $2); }
+  | GNU_ALIGNOF LP type_name RP           { $$ = N($1, $2, $3, $4); }
+  | ANDAND IDENTIFIER                     { $$ = N($1, $2); }
+  | GNU_EXTENSION cast_expression         { $$ = N($1, $2); }
+  | GNU_REAL cast_expression              { $$ = N($1, $2); }
+  | GNU_IMAG cast_expression              { $$ = N($1, $2); }
+  ;
+
+unary_operator
+  : AND | STAR | PLUS | MINUS | NEGATE
+  ;
+
+cast_expression
+  : unary_expression
+  | LP type_name RP cast_expression       { $$ = N($1, $2, $3, $4); }
+  ;
+
+multiplicative_expression
+  : cast_expression
+  | multiplicative_expression STAR cast_expression   { $$ = N($1, $2, $3); }
+  | multiplicative_expression DIV cast_expression    { $$ = N($1, $2, $3); }
+  | multiplicative_expression MOD cast_expression    { $$ = N($1, $2, $3); }
+  ;
+
+additive_expression
+  : multiplicative_expression
+  | additive_expression PLUS multiplicative_expression    { $$ = N($1, $2, $3); }
+  | additive_expression MINUS multiplicative_expression   { $$ = N($1, $2, $3); }
+  ;
+
+shift_expression
+  : additive_expression
+  | shift_expression LS additive_expression   { $$ = N($1, $2, $3); }
+  | shift_expression RS additive_expression   { $$ = N($1, $2, $3); }
+  ;
+
+relational_expression
+  : shift_expression
+  | relational_expression LT shift_expression           { $$ = N($1, $2, $3); }
+  | relational_expression TEMPLATE_LT shift_expression  { $$ = N($1, $2, $3); }
+  | relational_expression GT shift_expression           { $$ = N($1, $2, $3); }
+  | relational_expression LE shift_expression           { $$ = N($1, $2, $3); }
+  | relational_expression GE shift_expression           { $$ = N($1, $2, $3); }
+  | relational_expression GNU_MIN_OP shift_expression   { $$ = N($1, $2, $3); }
+  | relational_expression GNU_MAX_OP shift_expression   { $$ = N($1, $2, $3); }
+  ;
+
+equality_expression
+  : relational_expression
+  | equality_expression EQ relational_expression   { $$ = N($1, $2, $3); }
+  | equality_expression NE relational_expression   { $$ = N($1, $2, $3); }
+  ;
+
+and_expression
+  : equality_expression
+  | and_expression AND equality_expression   { $$ = N($1, $2, $3); }
+  ;
+
+exclusive_or_expression
+  : and_expression
+  | exclusive_or_expression XOR and_expression   { $$ = N($1, $2, $3); }
+  ;
+
+inclusive_or_expression
+  : exclusive_or_expression
+  | inclusive_or_expression PIPE exclusive_or_expression   { $$ = N($1, $2, $3); }
+  ;
+
+logical_and_expression
+  : inclusive_or_expression
+  | logical_and_expression ANDAND inclusive_or_expression
+      { $$ = N($1, $2, $3); P->logical($$, $1, $3); }
+  ;
+
+logical_or_expression
+  : logical_and_expression
+  | logical_or_expression OROR logical_and_expression
+      { $$ = N($1, $2, $3); P->logical($$, $1, $3); }
+  ;
+
+conditional_expression
+  : logical_or_expression
+  | logical_or_expression QUESTION expression COLON conditional_expression
+      { $$ = N($1, $2, $3, $4, $5); P->decision($1); }
+  | logical_or_expression QUESTION COLON conditional_expression
+      { $$ = N($1, $2, $3, $4); P->decision($1); }
+  ;
+
+assignment_expression
+  : conditional_expression
+  | unary_expression assignment_operator assignment_expression   { $$ = N($1, $2, $3); }
+  ;
+
+assignment_operator
+  : ASSIGN | MULTassign | DIVassign | MODassign | PLUSassign | MINUSassign
+  | LSassign | RSassign | ANDassign | ERassign | ORassign
+  ;
+
+expression
+  : assignment_expression
+  | expression COMMA assignment_expression   { $$ = N($1, $2, $3); }
+  ;
+
+constant_expression
+  : conditional_expression
+  ;
+
+/* ------------------------------------------------------------------ tokens */
+
+any_token
+  : AUTO
+  | DOUBLE
+  | INT
+  | STRUCT
+  | BREAK
+  | ELSE
+  | LONG
+  | SWITCH
+  | CASE
+  | ENUM
+  | REGISTER
+  | TYPEDEF
+  | CHAR
+  | EXTERN
+  | RETURN
+  | UNION
+  | CONST
+  | FLOAT
+  | SHORT
+  | UNSIGNED
+  | CONTINUE
+  | FOR
+  | SIGNED
+  | VOID
+  | DEFAULT
+  | GOTO
+  | SIZEOF
+  | VOLATILE
+  | DO
+  | IF
+  | STATIC
+  | WHILE
+  | C_CPP_ASM
+  | NEW
+  | DELETE
+  | THIS
+  | OPERATOR
+  | CLASS
+  | PUBLIC
+  | PROTECTED
+  | PRIVATE
+  | VIRTUAL
+  | FRIEND
+  | INLINE
+  | OVERLOAD
+  | CONST_CAST
+  | STATIC_CAST
+  | DYNAMIC_CAST
+  | REINTERPRET_CAST
+  | TYPEID
+  | EXPLICIT
+  | TYPENAME
+  | NAMESPACE
+  | USING
+  | BOOL
+  | BOOL_TRUE
+  | BOOL_FALSE
+  | MUTABLE
+  | TRY
+  | CATCH
+  | THROW
+  | TEMPLATE
+  | EXPORT
+  | WCHAR_T
+  | CHARACTERconstant
+  | STRINGliteral
+  | FLOATINGconstant
+  | INTEGERconstant
+  | OCTALconstant
+  | HEXconstant
+  | IDENTIFIER
+  | TYPEDEFname
+  | LC
+  | RC
+  | LB
+  | RB
+  | DOT
+  | AND
+  | STAR
+  | PLUS
+  | MINUS
+  | NEGATE
+  | NOT
+  | DIV
+  | MOD
+  | LT
+  | GT
+  | XOR
+  | PIPE
+  | COMMA
+  | QUESTION
+  | COLON
+  | SEMICOLON
+  | ASSIGN
+  | ARROW
+  | ICR
+  | DECR
+  | LS
+  | RS
+  | LE
+  | GE
+  | EQ
+  | NE
+  | ANDAND
+  | OROR
+  | ELLIPSIS
+  | MULTassign
+  | DIVassign
+  | MODassign
+  | PLUSassign
+  | MINUSassign
+  | LSassign
+  | RSassign
+  | ANDassign
+  | ERassign
+  | ORassign
+  | CLCL
+  | DOTstar
+  | ARROWstar
+  | TEMPLATE_LT
+  | GNU_ATTRIBUTE
+  | GNU_EXTENSION
+  | GNU_ALIGNOF
+  | GNU_TYPEOF
+  | GNU_MAX_OP
+  | GNU_MIN_OP
+  | GNU_ASM
+  | MS_ASM
+  | MS_CDECL
+  | MS_FASTCALL
+  | MS_STDCALL
+  | MS_SYSCALL
+  | MS_OLDCALL
+  | MS_UNALIGNED
+  | MS_UUIDOF
+  | MS_EXPORT
+  | MS_BASED
+  | MS_DECLSPEC
+  | MS_THREAD
+  | MS_NAKED
+  | MS_DLLIMPORT
+  | MS_DLLEXPORT
+  | MS_ALLOCATE
+  | MS_NOTHROW
+  | MS_PROPERTY
+  | MS_SELECTANY
+  | MS_UUID
+  | MS_SINGLE_INHERITANCE
+  | MS_MULTIPLE_INHERITANCE
+  | MS_VIRTUAL_INHERITANCE
+  | MS_SEH_TRY
+  | MS_SEH_EXCEPT
+  | MS_SEH_FINALLY
+  | MS_SEH_LEAVE
+  | MS_INT8
+  | MS_INT16
+  | MS_INT32
+  | MS_INT64
+  | SC_C_RESTRICT
+  | GNU_COMPLEX
+  | GNU_INT128
+  | GNU_FLOATN
+  | GNU_AUTO_TYPE
+  | GNU_REAL
+  | GNU_IMAG
+  | GNU_LABEL
+  | GNU_OFFSETOF
+  | GNU_VA_ARG
+  | GNU_TYPES_COMPATIBLE
+  | C11_ALIGNAS
+  | C11_STATIC_ASSERT
+  | C11_NORETURN
+  | C11_THREAD_LOCAL
+  | C11_GENERIC
+  | C11_ATOMIC
+  ;
+
+%%
+
+namespace spanlight {
+
+const char* node_kind_name(const CPPGPNode* node) {
+  if (!node) return "(null)";
+  if (node->is_token()) return yytname[YYTRANSLATE(node->kind)];
+  return node->kind < (YYNTOKENS + YYNNTS) ? yytname[node->kind] : "?";
+}
+
+int symbol_kind(std::string_view name) {
+  for (int i = YYNTOKENS; i < (YYNTOKENS + YYNNTS); ++i)
+    if (name == yytname[i]) return i;
+  return -1;
+}
+
+bool Parser::parse() {
+  const int status = yyparse(this);
+  if (status == 0) return !error_reported_;
+  // The parser gave up during recovery: at the end of the input that drops
+  // the unfinished definition; elsewhere it is the error it found.
+  if (status == 1 && !error_reported_ && error_seen_) {
+    if (error_at_eof_) return true;
+    report_error();
+  }
+  return false;
+}
+
+}  // namespace spanlight

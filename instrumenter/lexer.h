@@ -1,0 +1,93 @@
+// The state the flex scanner keeps beside its buffers: line counters, the
+// text of the current line, the pass-through queue of preprocessor lines,
+// the token checksum and the keyword table of the run's properties.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "name_table.h"
+#include "support/checksum.h"
+
+namespace spanlight {
+
+class FileTable;
+struct RunSettings;
+
+// Decides IDENTIFIER against TYPEDEFname for the lexer; the parser's scopes.
+class TypeNameOracle {
+ public:
+  virtual ~TypeNameOracle() = default;
+  virtual bool is_type_name(std::string_view name, int last_token) = 0;
+};
+
+// A preprocessor line waiting to be written at its own line of the output.
+struct PassThroughLine {
+  unsigned line;      // total input line of the directive
+  std::string text;   // the whole line, newline included
+};
+
+struct LexState {
+  LexState(const RunSettings& settings, FileTable* files, TypeNameOracle* oracle);
+
+  const RunSettings& settings;
+  FileTable* files;          // may be null: no directive records
+  TypeNameOracle* oracle;    // may be null: every word is an identifier
+  bool cpp = false;          // C++ rules for `::`, `.*` and the type-name decision
+  bool statistics = false;
+
+  NameTable keywords;        // spelling -> token code for the run's properties
+  int asm_token = 0;         // meaning of `asm`, `_asm`, `__asm`, `__asm__` (0: identifier)
+  int under_asm_token = 0;
+  int under2_asm_token = 0;
+  int gnu_asm_token = 0;
+  NameTable declspec_words;  // words of __declspec( ... )
+
+  unsigned total_line = 0;   // lines read over the whole input, from 0
+  int file_line = 1;         // line within the current file
+  std::string file_name;     // current file (from the last line directive)
+  char line_text[256] = {};  // tokens and blanks of the current line
+  int line_length = 0;
+  int last_token = 0;
+  bool at_eof = false;
+  Checksum checksum;         // over every token's spelling
+  std::deque<PassThroughLine> pass_through;
+
+  // The token just returned.
+  const char* token_text = nullptr;
+  int token_length = 0;
+  unsigned token_line = 0;
+  int token_column = 0;
+
+  // Called by the scanner's actions.
+  void append_line_text(const char* text, int length);
+  void newline(bool count_file_line);
+  int token(int code, const char* text, int length);
+  int word(const char* text, int length);
+  void directive(const char* text, int length);
+  void unrecognized(unsigned char c);
+  void progress() const;
+  // Number, as its spelling says: integer, octal, hexadecimal or floating.
+  static int number_token(const char* text, int length);
+};
+
+// A reentrant scanner over one input file.
+class Lexer {
+ public:
+  Lexer(LexState& state, std::FILE* input);
+  ~Lexer();
+  Lexer(const Lexer&) = delete;
+  Lexer& operator=(const Lexer&) = delete;
+  // Next token code, 0 at the end of input; the text is in state().
+  int next();
+  LexState& state() { return state_; }
+
+ private:
+  LexState& state_;
+  void* scanner_ = nullptr;
+};
+
+}  // namespace spanlight

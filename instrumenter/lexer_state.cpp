@@ -1,0 +1,169 @@
+// The work behind the scanner's rules: counters, current-line text,
+// directives and the pass-through queue, keywords and the type-name decision.
+#include <cctype>
+#include <cstring>
+
+#include "grammar.hpp"
+#include "lexer.h"
+#include "module_map.h"
+#include "properties.h"
+#include "run_settings.h"
+
+namespace spanlight {
+namespace {
+
+// The meaning of an assembler keyword: the first property of the list that
+// is set decides, in the order given.
+int asm_meaning(const PropertySet& p, std::initializer_list<std::pair<int, int>> order) {
+  for (auto [property, token] : order)
+    if (p.has(property)) return token;
+  return 0;
+}
+
+}  // namespace
+
+LexState::LexState(const RunSettings& run, FileTable* table, TypeNameOracle* names)
+    : settings(run), files(table), oracle(names), keywords(512), declspec_words(16) {
+  const PropertySet& p = settings.properties;
+  cpp = settings.language == Language::kCpp;
+  statistics = settings.statistics;
+
+  std::size_t count = 0;
+  const KeywordEntry* entries = keyword_entries(&count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const KeywordEntry& e = entries[i];
+    if (e.property < 0 || p.has(e.property) || p.has(e.alt_property) || p.has(e.alt_property2))
+      keywords.set(e.spelling, e.token);
+  }
+  asm_token = asm_meaning(p, {{kMsAsmInline, MS_ASM}, {kGnuAsmKeyword, GNU_ASM}, {kCCppAsmKeyword, C_CPP_ASM}});
+  under_asm_token = asm_meaning(p, {{kMsAsmFirst, MS_ASM}});
+  under2_asm_token = asm_meaning(p, {{kMsAsmSecond, MS_ASM}, {kGnuAsmKeyword, GNU_ASM}, {kScCAsmKeyword, C_CPP_ASM}});
+  gnu_asm_token = asm_meaning(p, {{kGnuAsmKeyword, GNU_ASM}, {kGnuC17Keywords, GNU_ASM}});
+  if (asm_token) keywords.set("asm", asm_token);
+  if (under_asm_token) keywords.set("_asm", under_asm_token);
+  if (under2_asm_token) keywords.set("__asm", under2_asm_token);
+  if (gnu_asm_token) keywords.set("__asm__", gnu_asm_token);
+
+  const std::pair<const char*, std::pair<int, int>> declspec[] = {
+      {"allocate", {83, MS_ALLOCATE}}, {"dllimport", {84, MS_DLLIMPORT}}, {"dllexport", {85, MS_DLLEXPORT}},
+      {"naked", {86, MS_NAKED}},       {"nothrow", {87, MS_NOTHROW}},     {"property", {88, MS_PROPERTY}},
+      {"selectany", {89, MS_SELECTANY}}, {"thread", {90, MS_THREAD}},     {"uuid", {91, MS_UUID}},
+  };
+  for (const auto& [word, meaning] : declspec)
+    if (p.has(meaning.first)) declspec_words.set(word, meaning.second);
+
+  if (files && files->file_count() > 0) file_name = files->file(0).name;
+}
+
+void LexState::append_line_text(const char* text, int length) {
+  if (length > 255) {
+    text += length - 255;
+    length = 255;
+  }
+  if (line_length + length >= 256) line_length = 0;
+  std::memcpy(line_text + line_length, text, static_cast<std::size_t>(length));
+  line_length += length;
+  line_text[line_length] = '\0';
+}
+
+void LexState::newline(bool count_file_line) {
+  ++total_line;
+  if (count_file_line) ++file_line;
+  line_length = 0;
+  line_text[0] = '\0';
+  if (count_file_line && statistics && total_line % 100 == 0) progress();
+}
+
+void LexState::progress() const {
+  std::fprintf(stderr, "\rLines parsed: %7d Current: %6d \"%-37.37s\"", static_cast<int>(total_line), file_line,
+               file_name.c_str());
+}
+
+int LexState::token(int code, const char* text, int length) {
+  token_column = line_length;
+  append_line_text(text, length);
+  token_text = text;
+  token_length = length;
+  token_line = total_line;
+  checksum.add(std::string_view(text, static_cast<std::size_t>(length)));
+  last_token = code;
+  return code;
+}
+
+int LexState::word(const char* text, int length) {
+  const std::string_view name(text, static_cast<std::size_t>(length));
+  int code = keywords.find(name, 0);
+  if (code == 0) {
+    if (last_token == STRUCT || last_token == UNION || last_token == ENUM ||
+        (cpp && (last_token == CLASS || last_token == TYPENAME)))
+      code = TYPEDEFname;
+    else if (cpp && (last_token == DOT || last_token == ARROW))
+      code = IDENTIFIER;
+    else
+      code = oracle && oracle->is_type_name(name, last_token) ? TYPEDEFname : IDENTIFIER;
+  }
+  return token(code, text, length);
+}
+
+int LexState::number_token(const char* text, int length) {
+  const std::string_view s(text, static_cast<std::size_t>(length));
+  if (s.size() > 1 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    return s.find_first_of(".pP") == std::string_view::npos ? HEXconstant : FLOATINGconstant;
+  }
+  if (s.find_first_of(".eE") != std::string_view::npos) return FLOATINGconstant;
+  return s[0] == '0' ? OCTALconstant : INTEGERconstant;
+}
+
+void LexState::unrecognized(unsigned char c) {
+  std::fprintf(stderr, "\n\n***Lexer warning:  unrecognized character 0x%x\n\n", c);
+}
+
+// "# N", "# N \"name\" flags...", "#line N", "#line N \"name\"": a line
+// directive; every other line starting with `#` only passes through.
+void LexState::directive(const char* text, int length) {
+  std::string line(text, static_cast<std::size_t>(length));
+  if (line.empty() || line.back() != '\n') line += '\n';
+  pass_through.push_back({total_line, line});
+
+  const char* p = text + 1;
+  const char* end = text + length;
+  auto skip_blanks = [&] {
+    while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  };
+  skip_blanks();
+  bool is_line = false;
+  if (p < end && std::isdigit(static_cast<unsigned char>(*p))) {
+    is_line = true;
+  } else if (end - p > 4 && std::strncmp(p, "line", 4) == 0 && (p[4] == ' ' || p[4] == '\t')) {
+    p += 4;
+    skip_blanks();
+    is_line = p < end && std::isdigit(static_cast<unsigned char>(*p));
+  }
+  ++total_line;
+  line_length = 0;
+  line_text[0] = '\0';
+  if (!is_line) return;
+
+  long number = 0;
+  while (p < end && std::isdigit(static_cast<unsigned char>(*p))) {
+    if (number < 100000000) number = number * 10 + (*p - '0');
+    ++p;
+  }
+  skip_blanks();
+  if (p < end && *p == '"') {
+    // The name is the quoted string with gcc's `\\` and `\"` undone; the
+    // flags after it do not matter.
+    std::string name;
+    ++p;
+    while (p < end && *p != '"' && *p != '\n') {
+      if (*p == '\\' && p + 1 < end && (p[1] == '\\' || p[1] == '"')) ++p;
+      name += *p++;
+    }
+    if (p < end && *p == '"') file_name = std::move(name);
+  }
+  file_line = static_cast<int>(number);
+  if (statistics) progress();
+  if (files) files->add_directive(total_line, file_name, file_line);
+}
+
+}  // namespace spanlight

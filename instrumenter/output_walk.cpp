@@ -1,0 +1,230 @@
+#include "output_walk.h"
+
+#include <cstdarg>
+
+#include "function_name.h"
+#include "module_map.h"
+#include "properties.h"
+#include "run_settings.h"
+
+namespace spanlight {
+namespace {
+
+constexpr std::size_t kFlushAt = 1 << 16;
+
+const char* const kCPrototypes[] = {
+    "%s int %s RTIL_Decision();\n",    "%s int %s RTIL_Condition();\n",   "%s void %s RTIL_Statement();\n",
+    "%s void %s RTIL_Block();\n",      "%s void %s RTIL_FuncEntry();\n",  "%s void %s RTIL_FuncExit();\n",
+    "%s void %s RTIL_SwitchStart();\n", "%s void %s RTIL_Case();\n",      "%s void %s RTIL_SwitchEnd();\n",
+    "%s void %s RTIL_MccStart();\n",   "%s int  %s RTIL_MccDecision();\n", "%s int  %s RTIL_MccCondition();\n",
+};
+
+const char* const kCppPrototypes[] = {
+    "  %s int  %s RTIL_Decision(int, int);\n",
+    "  %s int  %s RTIL_Condition(int, int);\n",
+    "  %s void %s RTIL_Statement(int);\n",
+    "  %s void %s RTIL_Block(int);\n",
+    "  %s void %s RTIL_FuncEntry(int);\n",
+    "  %s void %s RTIL_FuncExit(int);\n",
+    "  %s void %s RTIL_SwitchStart(int);\n",
+    "  %s void %s RTIL_Case(int, int *);\n",
+    "  %s void %s RTIL_SwitchEnd(int, int *);\n",
+    "  %s void %s RTIL_MccStart(int);\n",
+    "  %s int  %s RTIL_MccDecision(int, int, int, int);\n",
+    "  %s int  %s RTIL_MccCondition(int, int, int);\n",
+    "  %s void %s RTIL_ExceptionCatch(int);\n",
+};
+
+// A prototype line with its two "%s" slots filled.
+std::string fill_slots(std::string_view format, std::string_view first, std::string_view second) {
+  std::string line;
+  int slot = 0;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' && slot < 2) {
+      line += slot++ == 0 ? first : second;
+      ++i;
+    } else {
+      line += format[i];
+    }
+  }
+  return line;
+}
+
+}  // namespace
+
+OutputWalk::OutputWalk(const RunSettings& settings, FileTable& files, LexState& lexer, std::FILE* out)
+    : settings_(settings),
+      files_(files),
+      lexer_(lexer),
+      out_(out),
+      cpp_(settings.language == Language::kCpp),
+      level_(settings.coverage_level) {
+  buffer_.reserve(kFlushAt + 4096);
+}
+
+OutputWalk::~OutputWalk() { flush(); }
+
+void OutputWalk::put(const char* text, std::size_t length) {
+  buffer_.append(text, length);
+  if (buffer_.size() >= kFlushAt) flush();
+}
+
+void OutputWalk::put(const char* text) { put(text, std::char_traits<char>::length(text)); }
+
+void OutputWalk::putf(const char* format, ...) {
+  char small[512];
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(small, sizeof small, format, args);
+  va_end(args);
+  if (n < 0) return;
+  if (static_cast<std::size_t>(n) < sizeof small) {
+    put(small, static_cast<std::size_t>(n));
+    return;
+  }
+  std::string big(static_cast<std::size_t>(n) + 1, '\0');
+  va_start(args, format);
+  std::vsnprintf(big.data(), big.size(), format, args);
+  va_end(args);
+  put(big.data(), static_cast<std::size_t>(n));
+}
+
+void OutputWalk::flush() {
+  if (!buffer_.empty() && out_) std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+  buffer_.clear();
+  if (out_) std::fflush(out_);
+}
+
+void OutputWalk::write_header() {
+  header_written_ = true;
+  if (!lexer_.pass_through.empty()) {
+    // The first line directive, so that the compiler's line numbering
+    // starts afresh once the walk writes it again at its own line.
+    put(lexer_.pass_through.front().text.c_str());
+    put("\n");
+  }
+  const char* offset = settings_.offset_variable.c_str();
+  if (cpp_)
+    putf("extern \"C\" { extern int %s; }\n", offset);
+  else
+    putf("extern int %s;\n", offset);
+  const char* convention = settings_.properties.has(kUseCdecl) ? "__cdecl" : "";
+  if (cpp_) {
+    put("extern \"C\" {\n");
+    for (const char* line : kCppPrototypes) put(fill_slots(line, "extern", convention).c_str());
+    put("}\n");
+  } else {
+    for (const char* line : kCPrototypes) put(fill_slots(line, "extern", convention).c_str());
+  }
+  put("\n");
+}
+
+void OutputWalk::definition(CPPGPNode* node) {
+  if (!header_written_) write_header();
+  walk(node);
+}
+
+// Brings the output to input line `line`: preprocessor lines at their own
+// lines, empty lines elsewhere.
+void OutputWalk::synchronise(unsigned line) {
+  auto& queue = lexer_.pass_through;
+  while (output_line_ < line) {
+    // A line that the counter passed already (it cannot be, but a lost line
+    // would be worse than a shifted one).
+    while (!queue.empty() && queue.front().line < output_line_) {
+      put(queue.front().text.data(), queue.front().text.size());
+      queue.pop_front();
+    }
+    if (!queue.empty() && queue.front().line == output_line_) {
+      put(queue.front().text.data(), queue.front().text.size());
+      queue.pop_front();
+    } else {
+      put("\n", 1);
+    }
+    if (settings_.statistics && output_line_ % 100 == 0)
+      std::fprintf(stderr, "\r%79s\rLines generated: %7d", " ", static_cast<int>(output_line_));
+    ++output_line_;
+  }
+}
+
+// Depth-first, without recursion: a tree may be as deep as the input nests.
+void OutputWalk::walk(CPPGPNode* root) {
+  if (!root) return;
+  if (root->is_token()) {
+    synchronise(root->line);
+    put(root->text);
+    put(" ", 1);
+    return;
+  }
+  stack_.clear();
+  enter(root, nullptr);
+  stack_.push_back({root, 0});
+  while (!stack_.empty()) {
+    Frame& top = stack_.back();
+    if (top.next_child < top.node->count) {
+      CPPGPNode* parent = top.node;
+      CPPGPNode* child = parent->children[top.next_child++];
+      if (child->is_token()) {
+        // A token writes its spelling and a blank; it carries no probes.
+        synchronise(child->line);
+        put(child->text);
+        put(" ", 1);
+      } else {
+        enter(child, parent);
+        stack_.push_back({child, 0});
+      }
+    } else {
+      CPPGPNode* done = top.node;
+      stack_.pop_back();
+      leave(done);
+    }
+  }
+}
+
+// Before the children: line synchronisation, then the openings of the
+// probes in their order (statement; decision, switch, case, catch;
+// condition; function entry; function exit).
+void OutputWalk::enter(CPPGPNode* node, const CPPGPNode* /*parent*/) {
+  synchronise(node->line);
+  if (node->has(kMarkFunctionBody)) begin_function(node);
+}
+
+// After the children: the closings in their order (condition, decision,
+// switch end, statement, function body, function exit).
+void OutputWalk::leave(CPPGPNode* node) {
+  if (node->has(kMarkFunctionBody)) end_function(node);
+}
+
+void OutputWalk::begin_function(CPPGPNode* body) {
+  FileRecords& file = files_.records_at(body->line);
+  FunctionRecord record;
+  record.name = body->text ? body->text : "";
+  record.start_line = files_.position_of(body->line).line;
+  record.first_location = locations_;
+  file.functions.push_back(std::move(record));
+  functions_.push_back({&file, file.functions.size() - 1, level_});
+  const auto* name = static_cast<const CPPGPNode*>(body->entity);
+  if (name && is_excluded_function(name->text)) level_ = 0;
+}
+
+void OutputWalk::end_function(CPPGPNode* /*body*/) {
+  if (functions_.empty()) return;
+  const OpenFunction open = functions_.back();
+  functions_.pop_back();
+  FunctionRecord& record = open.file->functions[open.record];
+  record.location_count = locations_ - record.first_location;
+  record.end_line = files_.position_of(output_line_).line;
+  level_ = open.saved_level;
+}
+
+void OutputWalk::finish() {
+  auto& queue = lexer_.pass_through;
+  if (!queue.empty()) synchronise(queue.back().line + 1);
+  while (!queue.empty()) {
+    put(queue.front().text.data(), queue.front().text.size());
+    queue.pop_front();
+  }
+  flush();
+}
+
+}  // namespace spanlight

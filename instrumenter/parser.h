@@ -1,0 +1,110 @@
+// What the grammar's actions work with: the lexer, the node arena, the
+// scopes, and the writer that each finished external definition goes to.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "cpp_node.h"
+#include "lexer.h"
+#include "scope.h"
+
+namespace spanlight {
+
+// Receives each external definition once it is complete.
+class DefinitionSink {
+ public:
+  virtual ~DefinitionSink() = default;
+  virtual void definition(CPPGPNode* node) = 0;
+};
+
+class Parser {
+ public:
+  Parser(LexState& state, std::FILE* input, ScopeStack& scopes, DefinitionSink* sink);
+
+  // Runs the grammar over the whole input: true on success (including an
+  // error at the very end of the input, which drops the unfinished
+  // definition); false after a reported parse error or a stack overflow.
+  bool parse();
+
+  // ---- used by the grammar's actions ----
+  int lex(CPPGPNode** value);
+  CPPGPNode* make(int kind, std::initializer_list<CPPGPNode*> children);
+  CPPGPNode* empty(int kind);
+  // Writes and frees a finished external definition. `lookahead` is the token
+  // the parser has already read beyond it (or null); the returned node is
+  // its copy, which survives the freeing.
+  CPPGPNode* finish_definition(CPPGPNode* definition, CPPGPNode* lookahead);
+
+  void open_scope(std::size_t parser_depth) { scopes_.open(parser_depth); }
+  void close_scope() { scopes_.close(); }
+  void unwind_scopes(std::size_t parser_depth) { scopes_.unwind_to(parser_depth); }
+  // Enters the names of a declaration: type names when `specifiers` hold
+  // `typedef`, ordinary identifiers otherwise.
+  void declare(CPPGPNode* specifiers, CPPGPNode* declarators);
+  void declare_identifier(CPPGPNode* name_token);
+  // Before a function body: opens the scope of the parameters.
+  void begin_function(CPPGPNode* declarator, std::size_t parser_depth);
+  // After it: closes that scope and gives the body the function's name
+  // (its text) and name token (its entity).
+  void end_function(CPPGPNode* body, const CPPGPNode* declarator);
+
+  // Declarator bookkeeping: `node` takes the name (and parameter list) of
+  // `from`; a function declarator takes its parameter list from `suffix`
+  // unless the name already had one.
+  CPPGPNode* named(CPPGPNode* node, const CPPGPNode* from);
+  CPPGPNode* name(CPPGPNode* node, CPPGPNode* name_token) {
+    node->entity = name_token;
+    return node;
+  }
+  CPPGPNode* function_named(CPPGPNode* node, const CPPGPNode* direct, CPPGPNode* suffix);
+  // The function's name for its record, kept with the definition's nodes.
+  const char* function_name(const CPPGPNode* declarator);
+
+  // Marks for the decision and condition probes.
+  void decision(CPPGPNode* expression);
+  void logical(CPPGPNode* node, CPPGPNode* left, CPPGPNode* right);
+  void negation(CPPGPNode* node, CPPGPNode* operand);
+  void pass_condition(CPPGPNode* node, CPPGPNode* inner);
+  // The expression-level error production: closes the scopes whose opening
+  // the error discarded (`parser_depth`: the stack depth of `error`).
+  void recover_in_expression(std::size_t parser_depth);
+
+  void note_syntax_error();
+  // The top-level error production: reports the error unless it happened at
+  // the very end of the input; reads and drops the rest of the input.
+  bool top_level_error();
+
+  ScopeStack& scopes() { return scopes_; }
+  LexState& lex_state() { return state_; }
+  const NodeCounters& node_counters() const { return factory_.counters(); }
+
+ private:
+  void declare_list(CPPGPNode* node, bool type_name);
+  void declare_parameters(CPPGPNode* node);
+  void report_error();
+
+  LexState& state_;
+  Lexer lexer_;
+  ScopeStack& scopes_;
+  DefinitionSink* sink_;
+  Arena arena_;
+  NodeFactory factory_;
+  bool error_seen_ = false;
+  bool error_at_eof_ = false;
+  bool error_reported_ = false;
+};
+
+// The grammar symbol of a nonterminal by its name; -1 if there is none.
+int symbol_kind(std::string_view name);
+
+// The name of a node's kind, for tests and dumps: a token name such as
+// "IDENTIFIER" or a grammar symbol such as "declaration".
+const char* node_kind_name(const CPPGPNode* node);
+// The tree below `node` as an indented text, one node a line.
+std::string dump_tree(const CPPGPNode* node);
+
+}  // namespace spanlight
