@@ -68,12 +68,14 @@ expect_run -2 $'Error : cannot open source file: missing.i\nError : cannot open 
   missing.c missing.i out.c out.cwm cw_filter cov0123abc
 
 # -6: a parse error; the map stays empty.
-printf 'int ok(void) { return 1; }\nint broken(void) { return 1 +; }\n' >bad.i
+printf 'int ok(void) { return 1; }\nint broken(void) { return 1; } }\n' >bad.i
 "$instcc" -config:gcc12_c -no-cov bad.i bad.i bad.c bad.cwm cw_filter cov0123abc >/dev/null 2>bad.err
 status=$?
 [ "$status" -eq 250 ] || fail "a parse error exited $status, expected -6 (250)"
 grep -q "Parse Error" bad.err || fail "a parse error printed no Parse Error block: $(cat bad.err)"
 [ -s bad.cwm ] && fail "a parse error wrote the map"
+grep -q 'int ok' bad.c || fail "the definition before the parse error was not written: $(cat bad.c)"
+grep -q 'coVR' bad.c && fail "a parse error wrote the identification strings"
 
 # A complete -no-cov run.
 expect_run 0 "" -config:gcc12_c -no-cov prog.c prog.i prog.inst.c prog.cwm cw_filter cov0123abc
