@@ -77,6 +77,15 @@ grep -q "Parse Error" bad.err || fail "a parse error printed no Parse Error bloc
 grep -q 'int ok' bad.c || fail "the definition before the parse error was not written: $(cat bad.c)"
 grep -q 'coVR' bad.c && fail "a parse error wrote the identification strings"
 
+# typenames.cwx in the current directory declares type names; the standard
+# type names are always there.
+printf 'mytype x;\nopenmode m;\n' >types.i
+"$instcc" -no-cov types.i types.i types.c types.cwm cw_filter cov0123abc >/dev/null 2>&1
+[ $? -eq 250 ] || fail "an unknown type name parsed without typenames.cwx"
+printf 'mytype\n' >typenames.cwx
+expect_run 0 "" -no-cov types.i types.i types.c types.cwm cw_filter cov0123abc
+rm typenames.cwx
+
 # A complete -no-cov run.
 expect_run 0 "" -config:gcc12_c -no-cov prog.c prog.i prog.inst.c prog.cwm cw_filter cov0123abc
 map=$(cat prog.cwm)
