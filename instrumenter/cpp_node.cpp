@@ -49,6 +49,7 @@ CPPGPNode* NodeFactory::token(int code, const char* text, std::size_t length, un
   n->entity = nullptr;
   n->extra = nullptr;
   n->text = arena_.copy(text, length);
+  n->length = static_cast<std::uint32_t>(length);
   n->count = 0;
   n->kind = static_cast<std::uint16_t>(code);
   n->marks = kMarkToken;
@@ -70,6 +71,7 @@ CPPGPNode* NodeFactory::node(int kind, CPPGPNode* const* children, std::size_t c
   n->entity = nullptr;
   n->extra = nullptr;
   n->text = nullptr;
+  n->length = 0;
   n->count = static_cast<std::uint16_t>(count);
   n->kind = static_cast<std::uint16_t>(kind);
   n->marks = 0;

@@ -77,6 +77,7 @@ struct CPPGPNode {
   std::uint32_t decl_kind : 3;
   std::uint32_t line : 28;
   std::uint32_t attribute : 4;
+  std::uint32_t length;  // of a token's spelling
 
   bool is_token() const { return (marks & kMarkToken) != 0; }
   bool has(std::uint32_t mark) const { return (marks & mark) != 0; }

@@ -19,6 +19,17 @@
 %expect 3
 
 
+%left OROR
+%left ANDAND
+%left PIPE
+%left XOR
+%left AND
+%left EQ NE
+%left LT GT LE GE TEMPLATE_LT GNU_MIN_OP GNU_MAX_OP
+%left LS RS
+%left PLUS MINUS
+%left STAR DIV MOD
+
 %code requires {
 namespace spanlight { struct CPPGPNode; class Parser; }
 }
@@ -932,74 +943,38 @@ cast_expression
   | LP type_name RP cast_expression       { $$ = N($1, $2, $3, $4); }
   ;
 
-multiplicative_expression
+/* Binary operators by precedence (the %left table): one rule level
+   instead of a chain of ten. */
+binary_expression
   : cast_expression
-  | multiplicative_expression STAR cast_expression   { $$ = N($1, $2, $3); }
-  | multiplicative_expression DIV cast_expression    { $$ = N($1, $2, $3); }
-  | multiplicative_expression MOD cast_expression    { $$ = N($1, $2, $3); }
-  ;
-
-additive_expression
-  : multiplicative_expression
-  | additive_expression PLUS multiplicative_expression    { $$ = N($1, $2, $3); }
-  | additive_expression MINUS multiplicative_expression   { $$ = N($1, $2, $3); }
-  ;
-
-shift_expression
-  : additive_expression
-  | shift_expression LS additive_expression   { $$ = N($1, $2, $3); }
-  | shift_expression RS additive_expression   { $$ = N($1, $2, $3); }
-  ;
-
-relational_expression
-  : shift_expression
-  | relational_expression LT shift_expression           { $$ = N($1, $2, $3); }
-  | relational_expression TEMPLATE_LT shift_expression  { $$ = N($1, $2, $3); }
-  | relational_expression GT shift_expression           { $$ = N($1, $2, $3); }
-  | relational_expression LE shift_expression           { $$ = N($1, $2, $3); }
-  | relational_expression GE shift_expression           { $$ = N($1, $2, $3); }
-  | relational_expression GNU_MIN_OP shift_expression   { $$ = N($1, $2, $3); }
-  | relational_expression GNU_MAX_OP shift_expression   { $$ = N($1, $2, $3); }
-  ;
-
-equality_expression
-  : relational_expression
-  | equality_expression EQ relational_expression   { $$ = N($1, $2, $3); }
-  | equality_expression NE relational_expression   { $$ = N($1, $2, $3); }
-  ;
-
-and_expression
-  : equality_expression
-  | and_expression AND equality_expression   { $$ = N($1, $2, $3); }
-  ;
-
-exclusive_or_expression
-  : and_expression
-  | exclusive_or_expression XOR and_expression   { $$ = N($1, $2, $3); }
-  ;
-
-inclusive_or_expression
-  : exclusive_or_expression
-  | inclusive_or_expression PIPE exclusive_or_expression   { $$ = N($1, $2, $3); }
-  ;
-
-logical_and_expression
-  : inclusive_or_expression
-  | logical_and_expression ANDAND inclusive_or_expression
-      { $$ = N($1, $2, $3); P->logical($$, $1, $3); }
-  ;
-
-logical_or_expression
-  : logical_and_expression
-  | logical_or_expression OROR logical_and_expression
-      { $$ = N($1, $2, $3); P->logical($$, $1, $3); }
+  | binary_expression STAR binary_expression          { $$ = N($1, $2, $3); }
+  | binary_expression DIV binary_expression           { $$ = N($1, $2, $3); }
+  | binary_expression MOD binary_expression           { $$ = N($1, $2, $3); }
+  | binary_expression PLUS binary_expression          { $$ = N($1, $2, $3); }
+  | binary_expression MINUS binary_expression         { $$ = N($1, $2, $3); }
+  | binary_expression LS binary_expression            { $$ = N($1, $2, $3); }
+  | binary_expression RS binary_expression            { $$ = N($1, $2, $3); }
+  | binary_expression LT binary_expression            { $$ = N($1, $2, $3); }
+  | binary_expression TEMPLATE_LT binary_expression   { $$ = N($1, $2, $3); }
+  | binary_expression GT binary_expression            { $$ = N($1, $2, $3); }
+  | binary_expression LE binary_expression            { $$ = N($1, $2, $3); }
+  | binary_expression GE binary_expression            { $$ = N($1, $2, $3); }
+  | binary_expression GNU_MIN_OP binary_expression    { $$ = N($1, $2, $3); }
+  | binary_expression GNU_MAX_OP binary_expression    { $$ = N($1, $2, $3); }
+  | binary_expression EQ binary_expression            { $$ = N($1, $2, $3); }
+  | binary_expression NE binary_expression            { $$ = N($1, $2, $3); }
+  | binary_expression AND binary_expression           { $$ = N($1, $2, $3); }
+  | binary_expression XOR binary_expression           { $$ = N($1, $2, $3); }
+  | binary_expression PIPE binary_expression          { $$ = N($1, $2, $3); }
+  | binary_expression ANDAND binary_expression        { $$ = N($1, $2, $3); P->logical($$, $1, $3); }
+  | binary_expression OROR binary_expression          { $$ = N($1, $2, $3); P->logical($$, $1, $3); }
   ;
 
 conditional_expression
-  : logical_or_expression
-  | logical_or_expression QUESTION expression COLON conditional_expression
+  : binary_expression
+  | binary_expression QUESTION expression COLON conditional_expression
       { $$ = N($1, $2, $3, $4, $5); P->decision($1); }
-  | logical_or_expression QUESTION COLON conditional_expression
+  | binary_expression QUESTION COLON conditional_expression
       { $$ = N($1, $2, $3, $4); P->decision($1); }
   ;
 

@@ -21,7 +21,8 @@ struct RunSettings;
 class TypeNameOracle {
  public:
   virtual ~TypeNameOracle() = default;
-  virtual bool is_type_name(std::string_view name, int last_token) = 0;
+  // `hash` is NameTable::hash_of(name).
+  virtual bool is_type_name(std::string_view name, std::uint32_t hash, int last_token) = 0;
 };
 
 // A preprocessor line waiting to be written at its own line of the output.

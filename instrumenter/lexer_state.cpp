@@ -92,7 +92,8 @@ int LexState::token(int code, const char* text, int length) {
 
 int LexState::word(const char* text, int length) {
   const std::string_view name(text, static_cast<std::size_t>(length));
-  int code = keywords.find(name, 0);
+  const std::uint32_t hash = NameTable::hash_of(name);
+  int code = keywords.find(name, hash, 0);
   if (code == 0) {
     if (last_token == STRUCT || last_token == UNION || last_token == ENUM ||
         (cpp && (last_token == CLASS || last_token == TYPENAME)))
@@ -100,7 +101,7 @@ int LexState::word(const char* text, int length) {
     else if (cpp && (last_token == DOT || last_token == ARROW))
       code = IDENTIFIER;
     else
-      code = oracle && oracle->is_type_name(name, last_token) ? TYPEDEFname : IDENTIFIER;
+      code = oracle && oracle->is_type_name(name, hash, last_token) ? TYPEDEFname : IDENTIFIER;
   }
   return token(code, text, length);
 }

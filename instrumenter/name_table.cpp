@@ -10,17 +10,7 @@ NameTable::NameTable(std::size_t capacity_hint) {
   slots_.resize(n);
 }
 
-std::uint32_t NameTable::hash_of(std::string_view name) {
-  std::uint32_t h = 2166136261u;  // FNV-1a
-  for (unsigned char c : name) {
-    h ^= c;
-    h *= 16777619u;
-  }
-  return h;
-}
-
-int NameTable::find(std::string_view name, int missing) const {
-  const std::uint32_t h = hash_of(name);
+int NameTable::find(std::string_view name, std::uint32_t h, int missing) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = h & mask;; i = (i + 1) & mask) {
     const Slot& s = slots_[i];

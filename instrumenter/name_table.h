@@ -14,7 +14,16 @@ class NameTable {
   explicit NameTable(std::size_t capacity_hint = 16);
 
   // The value stored for `name`, or `missing`.
-  int find(std::string_view name, int missing = -1) const;
+  int find(std::string_view name, int missing = -1) const { return find(name, hash_of(name), missing); }
+  int find(std::string_view name, std::uint32_t hash, int missing) const;
+  static std::uint32_t hash_of(std::string_view name) {
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (unsigned char c : name) {
+      h ^= c;
+      h *= 16777619u;
+    }
+    return h;
+  }
   // Stores `value` for `name`; the table keeps its own copy of the text.
   void set(std::string_view name, int value);
   std::size_t size() const { return used_; }
@@ -28,7 +37,6 @@ class NameTable {
     std::uint32_t hash = 0;
     int value = 0;
   };
-  static std::uint32_t hash_of(std::string_view name);
   void grow();
   const char* keep(std::string_view name);
 

@@ -10,8 +10,6 @@
 namespace spanlight {
 namespace {
 
-constexpr std::size_t kFlushAt = 1 << 16;
-
 const char* const kCPrototypes[] = {
     "%s int %s RTIL_Decision();\n",    "%s int %s RTIL_Condition();\n",   "%s void %s RTIL_Statement();\n",
     "%s void %s RTIL_Block();\n",      "%s void %s RTIL_FuncEntry();\n",  "%s void %s RTIL_FuncExit();\n",
@@ -59,17 +57,10 @@ OutputWalk::OutputWalk(const RunSettings& settings, FileTable& files, LexState& 
       out_(out),
       cpp_(settings.language == Language::kCpp),
       level_(settings.coverage_level) {
-  buffer_.reserve(kFlushAt + 4096);
+  buffer_.reset(new char[kBufferSize]);
 }
 
 OutputWalk::~OutputWalk() { flush(); }
-
-void OutputWalk::put(const char* text, std::size_t length) {
-  buffer_.append(text, length);
-  if (buffer_.size() >= kFlushAt) flush();
-}
-
-void OutputWalk::put(const char* text) { put(text, std::char_traits<char>::length(text)); }
 
 void OutputWalk::putf(const char* format, ...) {
   char small[512];
@@ -89,9 +80,25 @@ void OutputWalk::putf(const char* format, ...) {
   put(big.data(), static_cast<std::size_t>(n));
 }
 
+void OutputWalk::flush_buffer() {
+  if (used_ && out_) std::fwrite(buffer_.get(), 1, used_, out_);
+  used_ = 0;
+}
+
+// A piece that does not fit: the buffer goes out first; a piece larger than
+// the buffer goes out by itself.
+void OutputWalk::put_long(const char* text, std::size_t length) {
+  flush_buffer();
+  if (length >= kBufferSize) {
+    if (out_) std::fwrite(text, 1, length, out_);
+    return;
+  }
+  std::memcpy(buffer_.get(), text, length);
+  used_ = length;
+}
+
 void OutputWalk::flush() {
-  if (!buffer_.empty() && out_) std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
-  buffer_.clear();
+  flush_buffer();
   if (out_) std::fflush(out_);
 }
 
@@ -151,9 +158,7 @@ void OutputWalk::synchronise(unsigned line) {
 void OutputWalk::walk(CPPGPNode* root) {
   if (!root) return;
   if (root->is_token()) {
-    synchronise(root->line);
-    put(root->text);
-    put(" ", 1);
+    put_token(root);
     return;
   }
   stack_.clear();
@@ -166,9 +171,7 @@ void OutputWalk::walk(CPPGPNode* root) {
       CPPGPNode* child = parent->children[top.next_child++];
       if (child->is_token()) {
         // A token writes its spelling and a blank; it carries no probes.
-        synchronise(child->line);
-        put(child->text);
-        put(" ", 1);
+        put_token(child);
       } else {
         enter(child, parent);
         stack_.push_back({child, 0});
@@ -185,7 +188,7 @@ void OutputWalk::walk(CPPGPNode* root) {
 // probes in their order (statement; decision, switch, case, catch;
 // condition; function entry; function exit).
 void OutputWalk::enter(CPPGPNode* node, const CPPGPNode* /*parent*/) {
-  synchronise(node->line);
+  if (node->line > output_line_) synchronise(node->line);
   if (node->has(kMarkFunctionBody)) begin_function(node);
 }
 

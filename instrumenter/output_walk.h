@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -54,8 +56,22 @@ class OutputWalk : public DefinitionSink {
   void begin_function(CPPGPNode* body);
   void end_function(CPPGPNode* body);
 
-  void put(const char* text, std::size_t length);
-  void put(const char* text);
+  void put(const char* text, std::size_t length) {
+    if (length > kBufferSize - used_) {
+      put_long(text, length);
+      return;
+    }
+    std::memcpy(buffer_.get() + used_, text, length);
+    used_ += length;
+  }
+  void put(const char* text) { put(text, std::strlen(text)); }
+  void put_token(const CPPGPNode* token) {
+    if (token->line > output_line_) synchronise(token->line);
+    put(token->text, token->length);
+    put(" ", 1);
+  }
+  void put_long(const char* text, std::size_t length);
+  void flush_buffer();
   void putf(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void flush();
 
@@ -70,7 +86,9 @@ class OutputWalk : public DefinitionSink {
   unsigned output_line_ = 0;      // input line the output has reached
   std::vector<Frame> stack_;
   std::vector<OpenFunction> functions_;
-  std::string buffer_;
+  static constexpr std::size_t kBufferSize = 1 << 16;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace spanlight

@@ -26,11 +26,12 @@ void ScopeStack::unwind_to(std::size_t parser_depth) {
   while (depth_ > 1 && scopes_[depth_ - 1]->parser_depth_ > parser_depth) --depth_;
 }
 
-bool ScopeStack::is_type_name(std::string_view name, int /*last_token*/) {
+bool ScopeStack::is_type_name(std::string_view name, std::uint32_t hash, int /*last_token*/) {
   for (std::size_t i = depth_; i-- > 0;) {
     const Scope& s = *scopes_[i];
     if (s.template_parameters_) return true;
-    switch (s.declared(name)) {
+    if (s.names_.size() == 0) continue;
+    switch (s.declared(name, hash)) {
       case Scope::kTypeName:
         return true;
       case Scope::kIdentifier:

@@ -19,6 +19,9 @@ class Scope {
   Declared declared(std::string_view name) const {
     return static_cast<Declared>(names_.find(name, kNone));
   }
+  Declared declared(std::string_view name, std::uint32_t hash) const {
+    return static_cast<Declared>(names_.find(name, hash, kNone));
+  }
   void declare(std::string_view name, Declared what) { names_.set(name, what); }
 
   // For the names of functions defined inside named scopes (C++).
@@ -52,7 +55,8 @@ class ScopeStack : public TypeNameOracle {
   void declare_type(std::string_view name) { current().declare(name, Scope::kTypeName); }
   void declare_identifier(std::string_view name) { current().declare(name, Scope::kIdentifier); }
 
-  bool is_type_name(std::string_view name, int last_token) override;
+  bool is_type_name(std::string_view name, std::uint32_t hash, int last_token) override;
+  bool is_type_name(std::string_view name) { return is_type_name(name, NameTable::hash_of(name), 0); }
   // Names of the open named scopes, outermost first, joined by "::".
   std::string qualified_prefix() const;
 
