@@ -1,0 +1,166 @@
+#include "offset_module_writer.h"
+
+#include <algorithm>
+
+namespace spanlight {
+
+const RtilConfiguration& posix_configuration() {
+  static const RtilConfiguration c = [] {
+    RtilConfiguration p;
+    p.name = "posix";
+    p.platform_macro = "RTIL_POSIX";
+    p.library_file = "libspanrun.a";
+    p.result_file_settings = true;
+    p.mutex_array = false;
+    p.result_table_declarations = false;
+    p.trap_signals_setting = true;
+    p.hook_at_exit_setting = true;
+    p.vulture_setting = true;
+    p.mcc_table = true;
+    p.uint32_type = "unsigned int";
+    p.uint16_type = "unsigned short";
+    p.size_type_size = 8;
+    return p;
+  }();
+  return c;
+}
+
+const RtilConfiguration& win32_msvc_configuration() {
+  static const RtilConfiguration c = [] {
+    RtilConfiguration w;
+    w.name = "win32-msvc";
+    w.platform_macro = "RTIL_WIN32";
+    w.prologue = {"#pragma comment( lib, \"kernel32\" )", "#pragma comment( lib, \"user32\" )",
+                  "#define WIN32_LEAN_AND_MEAN", "#include <windows.h>"};
+    w.library_file = "spanrun.lib";
+    w.result_file_settings = true;
+    w.mutex_array = true;
+    w.result_table_declarations = false;
+    w.trap_signals_setting = false;
+    w.hook_at_exit_setting = false;
+    w.vulture_setting = true;
+    w.mcc_table = true;
+    w.uint32_type = "unsigned long";
+    w.uint16_type = "unsigned short";
+    w.size_type_size = 4;
+    w.mutex_type = "CRITICAL_SECTION";
+    return w;
+  }();
+  return c;
+}
+
+std::string c_string_literal(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+std::vector<OffsetModuleEntry> ordered_modules(std::vector<OffsetModuleEntry> modules) {
+  // Byte order: compare as unsigned characters, as strcmp does.
+  auto less = [](const OffsetModuleEntry& a, const OffsetModuleEntry& b) {
+    return std::lexicographical_compare(
+        a.map_path.begin(), a.map_path.end(), b.map_path.begin(), b.map_path.end(),
+        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+  };
+  std::stable_sort(modules.begin(), modules.end(), less);
+  std::vector<OffsetModuleEntry> unique;
+  for (auto& m : modules)
+    if (unique.empty() || unique.back().map_path != m.map_path) unique.push_back(std::move(m));
+  return unique;
+}
+
+namespace {
+
+std::string local_time_text(std::time_t t) {
+  std::tm parts{};
+  char buffer[64];
+  if (localtime_r(&t, &parts) == nullptr) return "";
+  // The identification line has always shown a two-digit year.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-y2k"
+  std::size_t n = std::strftime(buffer, sizeof buffer, "%m/%d/%y %I:%M:%S %p", &parts);
+#pragma GCC diagnostic pop
+  return std::string(buffer, n);
+}
+
+void line(std::string& out, const std::string& text) {
+  out += text;
+  out += '\n';
+}
+
+void result_tables(std::string& out, const RtilConfiguration& c, std::uint64_t n, std::uint64_t m) {
+  line(out, "typedef " + c.uint32_type + " UInt32;");
+  line(out, "typedef " + c.uint16_type + " UInt16;");
+  line(out, "#ifndef RTIL_SIZE_TYPE_DEFINED");
+  line(out, "#define RTIL_SIZE_TYPE_DEFINED");
+  line(out, "typedef unsigned long RTIL_size_type;");
+  line(out, "typedef long RTIL_ptrdiff_type;");
+  line(out, "#endif");
+  line(out, "");
+  std::string plain = "  " + c.uint16_type + " type;\n  char hit_true;\n  char hit_false;\n";
+  std::string mcc = c.mcc_table ? "  RTIL_size_type offset;\n  " + c.uint16_type + " cond_count;\n  " +
+                                      c.uint16_type + " full_rows;\n"
+                                : "";
+  out += "struct ResultRecord\n{\n";
+  out += c.size_type_size == 4 ? plain + mcc : mcc + plain;
+  out += "};\n";
+  line(out, "");
+  line(out, "struct ResultRecord RTIL_res_table[" + std::to_string(n) + "];");
+  if (c.mcc_table) line(out, "char RTIL_mcc_table_mem[" + std::to_string(m) + "];");
+  line(out, "");
+}
+
+}  // namespace
+
+std::string offset_module_text(const RtilConfiguration& c, const OffsetModuleInput& input) {
+  const std::vector<OffsetModuleEntry> modules = ordered_modules(input.modules);
+  std::uint64_t n = 0;
+  std::uint64_t m = 1;
+  for (const auto& module : modules) {
+    n += module.location_count;
+    m += static_cast<std::uint64_t>(std::max(module.mcc_table_size, 0));
+  }
+  if (n == 0) n = 1;
+  const RtilSettings& s = input.settings;
+
+  std::string out;
+  line(out, "/*");
+  line(out, " * Coverage offset module");
+  line(out, " * Written by Spanlight when the program was linked; do not edit.");
+  line(out, " */");
+  line(out, "");
+  for (const auto& text : c.prologue) line(out, text);
+  line(out, "");
+  line(out, "char RTIL_covmap_id[] = \"@(//)CovInstr " + local_time_text(input.build_time) + "\";");
+  line(out, c.uint32_type + " RTIL_build_time = " + std::to_string(static_cast<long long>(input.build_time)) + ";");
+  line(out, "char RTIL_mmp_name[] = " + c_string_literal(input.master_map_path) + ";");
+  line(out, c.uint32_type + " RTIL_num_elements = " + std::to_string(n) + ";");
+  if (c.mcc_table) line(out, c.uint32_type + " RTIL_mcc_table_size = " + std::to_string(m) + ";");
+  line(out, "int RTIL_boot = " + std::to_string(s.boot) + ";");
+  if (c.result_file_settings) {
+    line(out, "char RTIL_res_filename[] = " + c_string_literal(input.results_file_name) + ";");
+    line(out, "char RTIL_env_resdir[] = \"CW_RESDIR\";");
+    line(out, "char RTIL_env_verbose[] = \"CW_VERBOSE\";");
+    line(out, "char RTIL_env_home[] = \"CW_HOME\";");
+  }
+  if (c.trap_signals_setting) line(out, "int RTIL_trap_signals = " + std::to_string(s.trap_signals) + ";");
+  if (c.hook_at_exit_setting) line(out, "int RTIL_hook_at_exit = " + std::to_string(s.hook_at_exit) + ";");
+  if (c.vulture_setting) line(out, "int RTIL_use_vulture = " + std::to_string(s.use_vulture) + ";");
+  line(out, "");
+  std::uint64_t offset = 0;
+  for (const auto& module : modules) {
+    line(out, "int " + module.offset_variable + " = " + std::to_string(offset) + ";");
+    offset += module.location_count;
+  }
+  line(out, "");
+  if (c.result_table_declarations) result_tables(out, c, n, m);
+  if (c.mutex_array && c.mcc_table && !c.mutex_type.empty())
+    line(out, c.mutex_type + " RTIL_mutexes[" + std::to_string(n) + "];");
+  return out;
+}
+
+}  // namespace spanlight
