@@ -33,16 +33,6 @@ std::size_t Arena::bytes_reserved() const {
   return total;
 }
 
-const CPPGPNode* CPPGPNode::first_token() const {
-  const CPPGPNode* n = this;
-  while (n && !n->is_token()) {
-    const CPPGPNode* next = nullptr;
-    for (std::size_t i = 0; i < n->count && !next; ++i) next = n->children[i]->first_token();
-    return next;
-  }
-  return n;
-}
-
 CPPGPNode* NodeFactory::token(int code, const char* text, std::size_t length, unsigned line) {
   auto* n = static_cast<CPPGPNode*>(arena_.allocate(sizeof(CPPGPNode)));
   n->children = nullptr;

@@ -86,8 +86,6 @@ struct CPPGPNode {
   CPPGPNode* child(std::size_t i) const { return i < count ? children[i] : nullptr; }
   CPPGPNode* name() const { return static_cast<CPPGPNode*>(entity); }
   CPPGPNode* parameters() const { return static_cast<CPPGPNode*>(extra); }
-  // The first token below this node, or null for an empty node.
-  const CPPGPNode* first_token() const;
 };
 
 // Nodes allocated and freed over the run.

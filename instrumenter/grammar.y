@@ -43,6 +43,10 @@ int yylex(YYSTYPE* value, spanlight::Parser* P) { return P->lex(value); }
 void yyerror(spanlight::Parser* P, const char*) { P->note_syntax_error(); }
 }
 
+// Deeply nested input (10,000 parentheses) must parse, not overflow.
+#define YYMAXDEPTH 1000000
+#define YYINITDEPTH 1000
+
 // A node of the rule's left-hand side over the given children.
 #define N(...) P->make(yyr1[yyn], {__VA_ARGS__})
 #define EMPTY() P->empty(yyr1[yyn])

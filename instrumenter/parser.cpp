@@ -94,19 +94,24 @@ void Parser::declare(CPPGPNode* specifiers, CPPGPNode* declarators) {
   declare_list(declarators, has_typedef(specifiers));
 }
 
+// The list of declarators nests to the left, one level per comma: walked
+// without recursion.
 void Parser::declare_list(CPPGPNode* node, bool type_name) {
-  if (!node) return;
-  if (node->entity) {
-    const auto* name = static_cast<const CPPGPNode*>(node->entity);
+  const Kinds& k = kinds();
+  while (node) {
+    CPPGPNode* item = node;
+    node = nullptr;
+    if (!item->entity && (item->kind == k.initdecls || item->kind == k.notype_initdecls) && item->count == 3) {
+      node = item->children[0];
+      item = item->children[2];
+    }
+    if (!item->entity) continue;
+    const auto* name = static_cast<const CPPGPNode*>(item->entity);
     if (type_name)
       scopes_.declare_type(name->text);
     else
       scopes_.declare_identifier(name->text);
-    return;
   }
-  const Kinds& k = kinds();
-  if (node->kind != k.initdecls && node->kind != k.notype_initdecls) return;
-  for (std::size_t i = 0; i < node->count; ++i) declare_list(node->children[i], type_name);
 }
 
 void Parser::declare_identifier(CPPGPNode* name_token) {
