@@ -12,18 +12,22 @@ DEBIAN_CFLAGS="-O2 -D_FORTIFY_SOURCE=2"
 # fetching it with apt-get source the first time.
 fetch_project() {
   local name=$1 root="$SPANLIGHT_CACHE/src/$1"
-  local tree
-  tree=$(find "$root" -mindepth 1 -maxdepth 1 -type d 2>/dev/null | head -n 1)
-  if [[ -z "$tree" ]]; then
-    mkdir -p "$root" || return 1
-    (cd "$root" && apt-get source -qq "$name" >/dev/null 2>&1) || {
-      echo "cannot fetch the Debian source of $name" >&2
-      rm -rf "$root"
-      return 1
-    }
-    tree=$(find "$root" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-  fi
-  printf '%s\n' "$tree"
+  mkdir -p "$SPANLIGHT_CACHE/src" || return 1
+  (
+    # Parallel tests fetch the same project: one fetches, the others wait.
+    flock 9
+    if [[ ! -f "$root/.complete" ]]; then
+      rm -rf "$root" "$root.tmp"
+      mkdir -p "$root.tmp" &&
+      (cd "$root.tmp" && apt-get source -qq "$name" >/dev/null 2>&1) &&
+      touch "$root.tmp/.complete" && mv "$root.tmp" "$root" || {
+        echo "cannot fetch the Debian source of $name" >&2
+        rm -rf "$root.tmp"
+        exit 1
+      }
+    fi
+  ) 9>"$SPANLIGHT_CACHE/src/.$name.lock" || return 1
+  find "$root" -mindepth 1 -maxdepth 1 -type d | head -n 1
 }
 
 # Copies the pristine tree of $1 to $2.
