@@ -21,22 +21,25 @@ printf '#ifndef _LUA_DEB_MULTIARCH_\n#define _LUA_DEB_MULTIARCH_\n#define DEB_HO
 {
   echo '/* every lua source in one translation unit */'
   for f in "$work"/*.c; do
-    [[ $(basename "$f") == luac.c ]] && continue
+    case $(basename "$f") in luac.c|onelua.c) continue ;; esac
     echo "#include \"$(basename "$f")\""
   done
 } >"$work/onelua.c"
-(cd "$work" && gcc -std=gnu99 -O2 -DLUA_COMPAT_5_3 -DLUA_USE_LINUX -E onelua.c -o onelua.i)
+(cd "$work" && gcc -std=gnu99 -O2 -DLUA_COMPAT_5_3 -DLUA_USE_LINUX -E onelua.c -o onelua.i 2>preprocess.log) || { cat "$work/preprocess.log"; exit 1; }
 for i in $(seq 10); do cat "$work/onelua.i"; done >"$work/onelua10.i"
 lines=$(wc -l <"$work/onelua.i")
 
 instcc_on() {  # the instcc command line for one input
   echo "$instcc" -config:gcc12_c -no-cov "$work/onelua.c" "$1" "$work/out.c" "$work/out.cwm" /dev/null cov0_bench
 }
-# Best of five wall-clock times, in seconds.
+# Best of seven wall-clock times, in seconds.
 best_time() {
-  local best="" t
-  for _ in 1 2 3 4 5; do
-    t=$( { /usr/bin/time -f %e "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -n 1)
+  local best="" t0 t1 t
+  for _ in 1 2 3 4 5 6 7; do
+    t0=$EPOCHREALTIME
+    "$@" >/dev/null 2>&1
+    t1=$EPOCHREALTIME
+    t=$(awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.4f", b - a}')
     if [[ -z "$best" ]] || awk "BEGIN{exit !($t < $best)}"; then best=$t; fi
   done
   echo "$best"
