@@ -29,8 +29,6 @@
 #include "spanrun.h"
 #include "spanrun_internal.h"
 
-void spanrun_install_hooks(void);
-
 enum { SIGNAL_SLOTS = 65 };
 static struct sigaction earlier[SIGNAL_SLOTS];
 static unsigned char trapped[SIGNAL_SLOTS];

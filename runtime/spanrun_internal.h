@@ -86,6 +86,8 @@ struct spanrun_table *spanrun_start(void);
 /* A probe found no table: starts it, unless the program waits for
  * RTIL_Init, and counts the evaluation. */
 void spanrun_count_first(unsigned location, unsigned kind, int value);
+/* Exit, signal and fork hooks, installed once when the table is made. */
+void spanrun_install_hooks(void);
 /* A forked child: every count, row and written mark back to zero. */
 void spanrun_table_reset(struct spanrun_table *t);
 

@@ -11,9 +11,6 @@ _Atomic(struct spanrun_table *) spanrun_current;
 
 static _Atomic int start_failed;
 
-/* Installs the exit, signal and fork hooks; in lifecycle.c. */
-void spanrun_install_hooks(void);
-
 enum {
   /* Arena bytes per byte of multiple-condition table text: a node takes at
    * most 16 + 8 * rows bytes and a decision's text has rows * conditions
