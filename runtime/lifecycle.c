@@ -108,6 +108,7 @@ void spanrun_install_hooks(void) {
 }
 
 __attribute__((constructor(101))) static void start_before_main(void) {
+  spanrun_take_results_path();
   if (RTIL_boot) spanrun_start();
 }
 

@@ -136,23 +136,49 @@ static void say_decision(uint32_t location, const char *what) {
   print_line(&l);
 }
 
-/* The results file's path: RTIL_res_filename in $CW_RESDIR when that is
- * set and not empty (an absolute name stays as it is), else as it is,
- * which is the current directory for the driver's plain file name. */
-static int results_path(char *path, size_t size) {
-  const char *dir = RTIL_env_resdir[0] ? getenv(RTIL_env_resdir) : NULL;
-  size_t used = 0;
-  if (dir != NULL && dir[0] != '\0' && RTIL_res_filename[0] != '/') {
-    size_t n = strlen(dir);
-    if (n + 1 >= size) return 0;
-    memcpy(path, dir, n);
-    used = n;
-    if (dir[n - 1] != '/') path[used++] = '/';
-  }
-  size_t n = strlen(RTIL_res_filename);
-  if (used + n + 1 > size) return 0;
-  memcpy(path + used, RTIL_res_filename, n + 1);
+/* Appends `text` to the path being built; false when it does not fit. */
+static int add_part(char *path, size_t size, size_t *used, const char *text) {
+  size_t n = strlen(text);
+  if (*used + n + 1 > size) return 0;
+  memcpy(path + *used, text, n + 1);
+  *used += n;
   return 1;
+}
+
+/* The results file's path: RTIL_res_filename in $CW_RESDIR when that is set
+ * and not empty, else in the current directory; an absolute file name is
+ * used as it is. With `absolute`, a relative directory is taken from the
+ * current directory, so that the path stays valid when the program changes
+ * its directory later. */
+static int results_path(char *path, size_t size, int absolute) {
+  const char *dir = RTIL_env_resdir[0] ? getenv(RTIL_env_resdir) : NULL;
+  if (dir != NULL && dir[0] == '\0') dir = NULL;
+  size_t used = 0;
+  path[0] = '\0';
+  if (RTIL_res_filename[0] != '/') {
+    if (absolute && (dir == NULL || dir[0] != '/')) {
+      if (getcwd(path, size) == NULL) return 0;
+      used = strlen(path);
+      if (used == 0 || path[used - 1] != '/') {
+        if (!add_part(path, size, &used, "/")) return 0;
+      }
+    }
+    if (dir != NULL) {
+      if (!add_part(path, size, &used, dir)) return 0;
+      if (path[used - 1] != '/' && !add_part(path, size, &used, "/")) return 0;
+    }
+  }
+  return add_part(path, size, &used, RTIL_res_filename);
+}
+
+/* Taken when the program starts; the flush builds a path itself only when
+ * this failed (no current directory) or came too late (a crash in an earlier
+ * constructor). */
+static char start_path[PATH_MAX];
+static int have_start_path;
+
+void spanrun_take_results_path(void) {
+  have_start_path = results_path(start_path, sizeof start_path, 1);
 }
 
 /* E and T as 32-bit numbers that keep the outcome: T = 0 only when no true
@@ -272,8 +298,9 @@ void spanrun_flush(int from_signal) {
   in_flush = 1;
 
   int verbose = RTIL_env_verbose[0] && getenv(RTIL_env_verbose) != NULL;
-  static char path[PATH_MAX];
-  if (!results_path(path, sizeof path)) {
+  static char built[PATH_MAX];
+  const char *path = have_start_path ? start_path : built;
+  if (!have_start_path && !results_path(built, sizeof built, 0)) {
     if (verbose) {
       struct line l = {.used = 0};
       add_text(&l, "spanrun: cannot write results file: name too long");

@@ -94,6 +94,8 @@ void spanrun_table_reset(struct spanrun_table *t);
 /* Appends the new counts to the results file. `from_signal`: called from a
  * signal handler, so it never waits long for a flush in progress. */
 void spanrun_flush(int from_signal);
+/* Fixes the results file's path where the program starts. */
+void spanrun_take_results_path(void);
 /* A forked child has written nothing of its own yet. */
 void spanrun_writer_after_fork(void);
 

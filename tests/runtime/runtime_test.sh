@@ -16,6 +16,7 @@ unset CW_VERBOSE CW_RESDIR
 work=$(mktemp -d "${TMPDIR:-/tmp}/spanrun-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
+here=$(pwd -P)  # as the programs see their directory
 ulimit -c 0
 
 fail() {
@@ -93,7 +94,7 @@ case_verbose() {
   expect_same "standard output" expected_out.txt out.txt
   printf '%s\n' \
     "spanrun: decision at location 74: more conditions than a row holds (32); its condition combinations are not recorded" \
-    "spanrun: results written to \`mcc.cvr'" > expected_err.txt
+    "spanrun: results written to \`$here/mcc.cvr'" > expected_err.txt
   expect_same "standard error" expected_err.txt err.txt
   # An empty value counts as set.
   rm -f mcc.cvr
@@ -118,6 +119,16 @@ case_resdir() {
   [[ -f results/crash.cvr ]] || fail "no results file in the current directory"
   CW_RESDIR= ./crash > /dev/null 2>&1 || fail "crash exited with status $?"
   [[ -f crash.cvr ]] || fail "CW_RESDIR set to nothing: no results file in the current directory"
+  # The directory is the one the program started in, also for a relative
+  # CW_RESDIR, when the program changes its directory.
+  mkdir -p elsewhere/results
+  rm -f crash.cvr results/crash.cvr
+  ./crash chdir elsewhere > /dev/null 2>&1 || fail "crash exited with status $?"
+  [[ -f crash.cvr ]] || fail "no results file where the program started"
+  CW_RESDIR=results ./crash chdir elsewhere > /dev/null 2>&1 || fail "crash exited with status $?"
+  [[ -f results/crash.cvr ]] || fail "no results file in CW_RESDIR relative to where the program started"
+  [[ -n $(find elsewhere -name crash.cvr) ]] && fail "a results file where the program went"
+  return 0
 }
 
 # A results file that cannot be written: silent, the exit status the
@@ -303,8 +314,8 @@ case_large() {
   expect_same "the results" expected.txt actual.txt
   rm large.cvr
   CW_VERBOSE=1 ./large > /dev/null 2> err.txt || fail "large exited with status $?"
-  printf '%s\n' "spanrun: results written to \`large.cvr'" \
-    "spanrun: large.cvr: a results file names at most 16777216 locations; locations from 16777216 to 16777299 are not recorded" \
+  printf '%s\n' "spanrun: results written to \`$here/large.cvr'" \
+    "spanrun: $here/large.cvr: a results file names at most 16777216 locations; locations from 16777216 to 16777299 are not recorded" \
     > expected_err.txt
   expect_same "standard error" expected_err.txt err.txt
 }
