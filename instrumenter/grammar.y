@@ -272,6 +272,8 @@ function_definition
       { $$ = N($1, $2, $4, $5); P->end_function($5, $2); }
   | declmods notype_declarator function_start kr_parameter_declarations function_body
       { $$ = N($1, $2, $4, $5); P->end_function($5, $2); }
+  | notype_declarator function_start kr_parameter_declarations function_body
+      { $$ = N($1, $3, $4); P->end_function($4, $1); }
   | GNU_EXTENSION function_definition    { $$ = N($1, $2); }
   ;
 

@@ -96,11 +96,12 @@ TEST(Functions, NamesOfTheirDeclarators) {
       "char *dup(const char *s) { return 0; }\n"
       "static inline int g(void) { return 1; }\n"
       "int kr(a, b) int a; char **b; { return a; }\n"
+      "old(n) { return n; }\n"
       "void *__attribute__((malloc)) alloc(unsigned long n, int (*cmp)(const void *, const void *)) { return 0; }\n");
   ASSERT_TRUE(r.ok) << r.errors;
   std::vector<std::string> names;
   for (const FunctionRecord& fn : r.files.file(0).functions) names.push_back(fn.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"dup( char * s )", "g( void )", "kr( a , b )",
+  EXPECT_EQ(names, (std::vector<std::string>{"dup( char * s )", "g( void )", "kr( a , b )", "old( n )",
                                              "alloc( unsigned long n , int ( * cmp ) ( void * , void * ) )"}));
 }
 
