@@ -78,7 +78,7 @@ Group join(std::initializer_list<Group> parts) {
   return g;
 }
 
-// The property groups of Part 1.1.
+// The property groups the configurations are made of.
 const Group kCBase = {1, 3, 4, 5, 2};
 const Group kCpp = {20, 8, 103, 9, 10, 11, 12, 13, 15, 14, 16, 7, 17, 21, 19, 18};
 const Group kStandardCpp = {23, 24, 25, 29, 34, 35, 31, 26, 27, 33, 28, 30, 32, 22};

@@ -1,6 +1,6 @@
 // The named configuration properties of instcc (`-set:`, `-unset:`) and the
-// configurations (`-config:`) that insert groups of them (Part 1.1, plus the
-// configurations of today's compilers from property 106 on).
+// configurations (`-config:`) that insert groups of them (the classic ones, plus
+// the configurations of today's compilers from property 106 on).
 #pragma once
 
 #include <optional>

@@ -1,4 +1,4 @@
-// One run of instcc (Part 1.1): argument count, the four files in their
+// One run of instcc: argument count, the four files in their
 // order, options, type names, checksums, the parse, the identification
 // strings, the module map and the statistics lines. The parse itself sits
 // behind `ParseStep`, so that the run can be tested without the front end.
@@ -49,7 +49,7 @@ struct RunEnvironment {
 };
 
 // Runs instcc on `arguments` (argv, the program name first) and returns the
-// exit status: 0, -1 to -6 (Part 1.1).
+// exit status: 0, -1 to -6.
 int run_instcc(const std::vector<std::string>& arguments, const ParseStepFactory& make_parse,
                const RunEnvironment& environment = RunEnvironment());
 

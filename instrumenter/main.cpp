@@ -1,4 +1,4 @@
-// instcc: instruments one preprocessed C or C++ translation unit (Part 1.1).
+// instcc: instruments one preprocessed C or C++ translation unit.
 #include <memory>
 #include <string>
 #include <vector>

@@ -427,8 +427,8 @@ bool Parser::read_function(const std::string& line) {
   }
   if (*p != ':') return false;
   ++p;
-  // Entries: pairs up to the second ':' (kept, though Part 1.6 does not
-  // read them); anything else there is passed over.
+  // Entries: pairs up to the second ':' (kept for the round trip, though
+  // readers do not use them); anything else there is passed over.
   for (;;) {
     skip_space();
     if (*p == ':' || *p == '\0') break;

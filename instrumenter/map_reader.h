@@ -1,6 +1,6 @@
-// Reads module maps (Part 1.6) for the driver, the report generator and the
+// Reads module maps for the driver, the report generator and the
 // browser. One map is read from the current position of a stream up to its
-// end or to the master-map separator line, so that a master map (Part 2.5)
+// end or to the master-map separator line, so that a master map
 // that embeds several maps can hand each to the same reader.
 #pragma once
 
@@ -33,7 +33,7 @@ class MapReader {
   // File 0 of `map.files` gets the module name and the records that come
   // before the first "#includefile"; each "#includefile" starts the records
   // of the next name of the "#includes" list (files 1, 2, ...). Besides the
-  // fields of Part 1.6's reader table, the entry records of function lines
+  // fields the reader table names, the entry records of function lines
   // (the pairs between the first and the second ':') are kept, as is a
   // function line's metrics tail (the text after the end line, " : METRICS
   // ... +") and the "#objects" section as raw text, so that a map read back

@@ -1,4 +1,4 @@
-// Writes a module map (Part 1.6) and the identification strings that go at
+// Writes a module map and the identification strings that go at
 // the end of the instrumented source. The writer reports nothing.
 #pragma once
 

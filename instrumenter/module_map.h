@@ -122,7 +122,7 @@ struct ModuleMap {
   // the writer derives them from the file table and the filter.
   std::vector<std::string> includes;
   FileTable files;
-  // The "#objects" section of class records (metrics flag, Part 1.8) as raw
+  // The "#objects" section of class records (metrics flag) as raw
   // text: the lines after the header, each ending with "\n". Written after
   // the last file block when present; the metrics issue reads it in full.
   std::optional<std::string> objects;

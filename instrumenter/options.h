@@ -1,4 +1,4 @@
-// instcc's options (Part 1.1): every word before the six positional
+// instcc's options: every word before the six positional
 // arguments, compared whole and case-sensitively, in argument order.
 #pragma once
 
