@@ -15,8 +15,10 @@
    - `if (...) s` before `else`: the else belongs to the nearest if (1).
    - a declarator before `__attribute__`, after declaration specifiers with
      and without a type: the attribute belongs to the declaration; an
-     old-style parameter declaration never starts with one (2). */
-%expect 3
+     old-style parameter declaration never starts with one (2).
+   - `_Atomic` before `(`: the type specifier `_Atomic ( type-name )`, as
+     C11 says, not the qualifier before a parenthesised declarator (1). */
+%expect 4
 
 
 %left OROR
@@ -277,6 +279,14 @@ function_definition
   | GNU_EXTENSION function_definition    { $$ = N($1, $2); }
   ;
 
+/* GNU C: a function defined inside a block. */
+nested_function_definition
+  : typed_declspecs declarator function_start function_body
+      { $$ = N($1, $2, $4); P->end_function($4, $2); }
+  | declmods notype_declarator function_start function_body
+      { $$ = N($1, $2, $4); P->end_function($4, $2); }
+  ;
+
 function_start
   : %empty   { P->begin_function($0, DEPTH()); $$ = nullptr; }
   ;
@@ -376,6 +386,7 @@ typespec_reserved
   | enum_specifier
   | GNU_TYPEOF LP expression RP     { $$ = N($1, $2, $3, $4); }
   | GNU_TYPEOF LP type_name RP      { $$ = N($1, $2, $3, $4); }
+  | C11_ATOMIC LP type_name RP      { $$ = N($1, $2, $3, $4); }
   ;
 
 basic_type_name
@@ -481,12 +492,14 @@ enumerator_name
 
 initdecls
   : initdecl
-  | initdecls COMMA initdecl   { $$ = N($1, $2, $3); }
+  | initdecls COMMA initdecl              { $$ = N($1, $2, $3); }
+  | initdecls COMMA attributes initdecl   { $$ = N($1, $2, $3, $4); }
   ;
 
 notype_initdecls
   : notype_initdecl
-  | notype_initdecls COMMA initdecl   { $$ = N($1, $2, $3); }
+  | notype_initdecls COMMA initdecl              { $$ = N($1, $2, $3); }
+  | notype_initdecls COMMA attributes initdecl   { $$ = N($1, $2, $3, $4); }
   ;
 
 initdecl
@@ -758,6 +771,7 @@ block_items
 block_item
   : declaration
   | statement
+  | nested_function_definition
   | GNU_LABEL identifier_list SEMICOLON   { $$ = N($1, $2, $3); }
   ;
 

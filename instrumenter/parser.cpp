@@ -101,9 +101,9 @@ void Parser::declare_list(CPPGPNode* node, bool type_name) {
   while (node) {
     CPPGPNode* item = node;
     node = nullptr;
-    if (!item->entity && (item->kind == k.initdecls || item->kind == k.notype_initdecls) && item->count == 3) {
+    if (!item->entity && (item->kind == k.initdecls || item->kind == k.notype_initdecls) && item->count >= 3) {
       node = item->children[0];
-      item = item->children[2];
+      item = item->children[item->count - 1];
     }
     if (!item->entity) continue;
     const auto* name = static_cast<const CPPGPNode*>(item->entity);

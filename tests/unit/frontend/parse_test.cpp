@@ -30,6 +30,10 @@ TEST(Grammar, AcceptsTheGnuDialect) {
       "int kr(a, b) int a; char *b; { return a + *b; }",
       "int *(*fp)(int, char *), (*arr[3])(void); void (*signal(int sig, void (*h)(int)))(int);",
       "int w(int a) { return a <? 3; }",
+      "int a1, __attribute__((unused)) b1; _Atomic(int) at; _Atomic int at2; typeof(int[3]) arr3;",
+      "int outer(int n) { int sq(int x) { return x * x; } return sq(n); }",
+      "int f6(int x) { asm goto (\"\" :::: out); return x; out: return 0; }",
+      "void f4(int n, int a[static 3], int b[const n]); unsigned __int128 u128;",
   };
   for (const char* text : cases) {
     const RunResult r = instrument(text);
