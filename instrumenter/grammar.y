@@ -296,8 +296,16 @@ kr_parameter_declarations
   | kr_parameter_declarations declaration   { $$ = $1 ? N($1, $2) : $2; }
   ;
 
+/* The body's probes stand inside its braces, so the node that carries the
+   function-body mark is the one between them; it lies on the line of `{`. */
 function_body
-  : compound_statement   { MARK($1, kMarkFunctionBody); }
+  : LC scope_open function_block RC
+      { $$ = N($1, $3, $4); P->close_scope(); MARK($3, kMarkFunctionBody); $3->line = $1->line; }
+  ;
+
+function_block
+  : %empty         { $$ = EMPTY(); }
+  | block_items    { $$ = N($1); }
   ;
 
 /* ------------------------------------------------------------- declarations */

@@ -143,8 +143,10 @@ void Parser::begin_function(CPPGPNode* declarator, std::size_t parser_depth) {
 
 void Parser::end_function(CPPGPNode* body, const CPPGPNode* declarator) {
   scopes_.close();
-  body->text = function_name(declarator);
-  body->entity = declarator->entity;
+  // The marked node between the braces.
+  CPPGPNode* block = body->count == 3 ? body->children[1] : body;
+  block->text = function_name(declarator);
+  block->entity = declarator->entity;
 }
 
 const char* Parser::function_name(const CPPGPNode* declarator) {

@@ -48,8 +48,8 @@ class Parser {
   void declare_identifier(CPPGPNode* name_token);
   // Before a function body: opens the scope of the parameters.
   void begin_function(CPPGPNode* declarator, std::size_t parser_depth);
-  // After it: closes that scope and gives the body the function's name
-  // (its text) and name token (its entity).
+  // After it: closes that scope and gives the marked node inside the body's
+  // braces the function's name (its text) and name token (its entity).
   void end_function(CPPGPNode* body, const CPPGPNode* declarator);
 
   // Declarator bookkeeping: `node` takes the name (and parameter list) of

@@ -145,8 +145,9 @@ TEST(Functions, RecordsLinesAndFiles) {
   ASSERT_EQ(r.files.file_count(), 2u);
   ASSERT_EQ(r.files.file(0).functions.size(), 1u);
   const FunctionRecord& f = r.files.file(0).functions[0];
+  // From the line of `{` to the line of the body's last token inside the braces.
   EXPECT_EQ(f.start_line, 2);
-  EXPECT_EQ(f.end_line, 4);
+  EXPECT_EQ(f.end_line, 3);
   EXPECT_EQ(f.first_location, 0u);
   EXPECT_EQ(f.location_count, 0u);
   ASSERT_EQ(r.files.file(1).functions.size(), 1u);
