@@ -1,0 +1,16 @@
+# spreport: the results model and its loaders (spanlight_report, which the
+# tests link directly), the report printer and the program.
+add_library(spanlight_report STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/results_tree.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/results_model.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/model_builder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/metrics_records.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/observations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/master_map.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/results_kind.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/results_loader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/java_results.cpp
+)
+target_include_directories(spanlight_report PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(spanlight_report PUBLIC spanlight_results spanlight_mapfile spanlight_support
+  PRIVATE spanlight_warnings)
