@@ -10,7 +10,16 @@ add_library(spanlight_report STATIC
   ${CMAKE_CURRENT_LIST_DIR}/results_kind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/results_loader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/java_results.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/command_line.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/cells.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/child_order.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/report_printer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spreport_run.cpp
 )
 target_include_directories(spanlight_report PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(spanlight_report PUBLIC spanlight_results spanlight_mapfile spanlight_support
   PRIVATE spanlight_warnings)
+
+add_executable(spreport ${CMAKE_CURRENT_LIST_DIR}/main.cpp)
+target_link_libraries(spreport PRIVATE spanlight_report spanlight_warnings)
+spanlight_home_program(spreport bin)
