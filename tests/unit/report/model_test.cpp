@@ -179,6 +179,33 @@ TEST_F(CalcModel, MultipleConditionTablesFromTheMapOrFull) {
   EXPECT_EQ(model_->application()->data_flags & kMultipleConditionData, unsigned{kMultipleConditionData});
 }
 
+// A decision without case text gets every combination of its conditions;
+// beyond 20 conditions that is not built, and the warning says so.
+TEST(FullConditionTable, EveryCombinationOfTheConditions) {
+  testing::TempDir dir;
+  std::string conditions21;
+  for (int c = 6; c < 27; c++) conditions21 += " " + std::to_string(c);
+  const std::string map =
+      "#module_name\nwide.c\n#num_locs\n27\n#coverages\nmcc\n#mainfile\n#functions\n"
+      "f( ) - 1 0 27 : 0 1 : 9\n#decisions\n1 2 2 3 4\n5 3" + conditions21 + "\n";
+  const std::string mmp = dir.write("wide.mmp", master_map(9, {{"wide.cwm", 27, map}}));
+  // Mode 1: a = T, b and c not evaluated; then the decision.
+  const std::string cvr =
+      dir.write("wide.cvr", CvrWriter().header(mmp, 9, 1).seen(5, 2, true).seen(4, 1, true).bytes());
+  std::ostringstream diagnostics;
+  ResultsModel model(diagnostics);
+  ASSERT_EQ(load_results(model, cvr, ""), 0);
+  EXPECT_EQ(diagnostics.str(), "MCC warning: setting up large table for 21 conditions.\n");
+  const Function& f = *model.application()->modules[0]->find_function("f( )");
+  const LineNode& three = *f.find_line(2, 0);
+  ASSERT_TRUE(three.table);
+  EXPECT_EQ(three.table->cases,
+            (std::vector<std::string>{"TTT", "TTF", "TFT", "TFF", "FTT", "FTF", "FFT", "FFF"}));
+  EXPECT_EQ(three.counters.mcc_covered, 4u);
+  EXPECT_EQ(three.counters.mcc_total, 8u);
+  EXPECT_EQ(f.find_line(3, 0)->counters.mcc_total, 0u);
+}
+
 TEST(ConditionTable, AnXInThePatternMatchesEveryLetter) {
   // Three conditions without case text: eight cases; (T, X, X) hits the
   // four that begin with T.
