@@ -121,13 +121,6 @@ LineNode& Function::add_line(int at_line, int sequence) {
   return node;
 }
 
-std::vector<LineNode*> Function::lines_at(int at_line) const {
-  std::vector<LineNode*> found;
-  for (auto it = by_line_.lower_bound({at_line, 0}); it != by_line_.end() && it->first.first == at_line; ++it)
-    found.push_back(it->second);
-  return found;
-}
-
 void Function::recalculate() {
   counters = Counters{};
   if (lines.empty()) {

@@ -134,8 +134,6 @@ class Function : public Node {
   // The line node (line, sequence), or null.
   LineNode* find_line(int line, int sequence) const;
   LineNode& add_line(int line, int sequence);
-  // Line nodes of `line` in order of their sequence numbers.
-  std::vector<LineNode*> lines_at(int line) const;
 
   // Only a function with an entry location (function total 1) counts as
   // covered.
