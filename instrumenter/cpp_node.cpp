@@ -39,6 +39,7 @@ CPPGPNode* NodeFactory::token(int code, const char* text, std::size_t length, un
   n->entity = nullptr;
   n->extra = nullptr;
   n->text = arena_.copy(text, length);
+  n->table = nullptr;
   n->length = static_cast<std::uint32_t>(length);
   n->count = 0;
   n->kind = static_cast<std::uint16_t>(code);
@@ -61,10 +62,12 @@ CPPGPNode* NodeFactory::node(int kind, CPPGPNode* const* children, std::size_t c
   n->entity = nullptr;
   n->extra = nullptr;
   n->text = nullptr;
+  n->table = nullptr;
   n->length = 0;
   n->count = static_cast<std::uint16_t>(count);
   n->kind = static_cast<std::uint16_t>(kind);
   n->marks = 0;
+  for (std::size_t i = 0; i < count; ++i) n->marks |= children[i]->marks & kMarkFolded;
   n->decl_kind = 0;
   n->line = count ? children[0]->line : empty_line;
   n->attribute = count ? children[0]->attribute : 0;

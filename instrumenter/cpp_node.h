@@ -27,7 +27,22 @@ enum NodeMark : std::uint32_t {
   kMarkExtra2 = 0x20000,
   kMarkExtra3 = 0x40000,
   kMarkCatch = 0x2000000,
+  // The instrumenter's own marks, in bits the list above leaves free.
+  // A leaf of a decision's condition tree: it gets the condition probe.
+  kMarkAtomicCondition = 0x200,
+  // Evaluated by the compiler or not at all (case labels, sizeof, array
+  // sizes, static initializers, ...): no decision or condition probe below.
+  kMarkQuiet = 0x400,
+  // Asks the compiler whether something is a constant
+  // (`__builtin_constant_p`, `__va_arg_pack_len`); passed up to every node
+  // built over it. A decision over it must stay foldable: it gets no probe.
+  kMarkFolded = 0x1000,
+  // The last statement of a GNU statement expression, whose value is the
+  // expression's: its statement probe must not wrap it in braces.
+  kMarkValueStatement = 0x4000,
 };
+
+struct TruthTable;
 
 // Bump allocation in blocks; reset() makes every block free again but keeps
 // them, so a file of many definitions runs in the memory of its largest.
@@ -71,6 +86,7 @@ struct CPPGPNode {
   void* entity;       // the declared entity: for declarators, the name token
   void* extra;        // declarators: the parameter list; function bodies: metrics
   const char* text;   // token spelling; function body: the function's name
+  TruthTable* table;  // conditions and decisions: the condition tree
   std::uint16_t count;
   std::uint16_t kind;  // token code for tokens, grammar symbol for the others
   std::uint32_t marks : 29;

@@ -21,10 +21,12 @@ add_library(spanlight_frontend STATIC
   keywords.cpp
   lexer_state.cpp
   name_table.cpp
+  output_probes.cpp
   output_walk.cpp
   parser.cpp
   scope.cpp
   source_instrumenter.cpp
+  truth_table.cpp
   $<TARGET_OBJECTS:spanlight_parser>
 )
 add_dependencies(spanlight_frontend spanlight_parser)

@@ -244,6 +244,9 @@ void yyerror(spanlight::Parser* P, const char*) { P->note_syntax_error(); }
 %token C11_GENERIC 432
 %token C11_ATOMIC 433
 
+/* Values that error recovery pops or drops go to the recovered node. */
+%destructor { P->discarded($$, yymsg); } <>
+
 %start program
 
 %%
@@ -251,12 +254,12 @@ void yyerror(spanlight::Parser* P, const char*) { P->note_syntax_error(); }
 program
   : %empty
   | translation_unit
-  | error                 { if (P->top_level_error()) YYACCEPT; YYABORT; }
+  | error                 { $$ = nullptr; if (P->top_level_error()) YYACCEPT; YYABORT; }
   ;
 
 translation_unit
   : external_definition                   { FINISH($1); $$ = nullptr; }
-  | translation_unit external_definition  { FINISH($2); $$ = nullptr; }
+  | translation_unit external_definition  { (void)$1; FINISH($2); $$ = nullptr; }
   ;
 
 external_definition
@@ -271,20 +274,20 @@ external_definition
 
 function_definition
   : typed_declspecs declarator function_start kr_parameter_declarations function_body
-      { $$ = N($1, $2, $4, $5); P->end_function($5, $2); }
+      { $$ = N($1, $2, $3, $4, $5); P->end_function($5, $2); }
   | declmods notype_declarator function_start kr_parameter_declarations function_body
-      { $$ = N($1, $2, $4, $5); P->end_function($5, $2); }
+      { $$ = N($1, $2, $3, $4, $5); P->end_function($5, $2); }
   | notype_declarator function_start kr_parameter_declarations function_body
-      { $$ = N($1, $3, $4); P->end_function($4, $1); }
+      { $$ = N($1, $2, $3, $4); P->end_function($4, $1); }
   | GNU_EXTENSION function_definition    { $$ = N($1, $2); }
   ;
 
 /* GNU C: a function defined inside a block. */
 nested_function_definition
   : typed_declspecs declarator function_start function_body
-      { $$ = N($1, $2, $4); P->end_function($4, $2); }
+      { $$ = N($1, $2, $3, $4); P->end_function($4, $2); }
   | declmods notype_declarator function_start function_body
-      { $$ = N($1, $2, $4); P->end_function($4, $2); }
+      { $$ = N($1, $2, $3, $4); P->end_function($4, $2); }
   ;
 
 function_start
@@ -297,10 +300,12 @@ kr_parameter_declarations
   ;
 
 /* The body's probes stand inside its braces, so the node that carries the
-   function-body mark is the one between them; it lies on the line of `{`. */
+   function-body mark is the one between them; it lies on the line of `{`.
+   Mid-rule values (scope_open, function_start) are null: N() leaves them
+   out, and naming them keeps bison from taking them for lost values. */
 function_body
   : LC scope_open function_block RC
-      { $$ = N($1, $3, $4); P->close_scope(); MARK($3, kMarkFunctionBody); $3->line = $1->line; }
+      { $$ = N($1, $2, $3, $4); P->close_scope(); MARK($3, kMarkFunctionBody); $3->line = $1->line; }
   ;
 
 function_block
@@ -321,9 +326,9 @@ declaration
 
 static_assert_declaration
   : C11_STATIC_ASSERT LP constant_expression COMMA string_literal_list RP SEMICOLON
-      { $$ = N($1, $2, $3, $4, $5, $6, $7); }
+      { $$ = N($1, $2, $3, $4, $5, $6, $7); P->quiet($$); }
   | C11_STATIC_ASSERT LP constant_expression RP SEMICOLON
-      { $$ = N($1, $2, $3, $4, $5); }
+      { $$ = N($1, $2, $3, $4, $5); P->quiet($$); }
   ;
 
 /* Declaration specifiers come in two kinds: those with a type specifier
@@ -374,8 +379,8 @@ type_qualifier
   ;
 
 alignment_specifier
-  : C11_ALIGNAS LP type_name RP     { $$ = N($1, $2, $3, $4); }
-  | C11_ALIGNAS LP expression RP    { $$ = N($1, $2, $3, $4); }
+  : C11_ALIGNAS LP type_name RP     { $$ = N($1, $2, $3, $4); P->quiet($$); }
+  | C11_ALIGNAS LP expression RP    { $$ = N($1, $2, $3, $4); P->quiet($$); }
   ;
 
 ms_declspec
@@ -392,8 +397,8 @@ typespec_reserved
   : basic_type_name                 { $$ = N($1); }
   | struct_or_union_specifier
   | enum_specifier
-  | GNU_TYPEOF LP expression RP     { $$ = N($1, $2, $3, $4); }
-  | GNU_TYPEOF LP type_name RP      { $$ = N($1, $2, $3, $4); }
+  | GNU_TYPEOF LP expression RP     { $$ = N($1, $2, $3, $4); P->quiet($$); }
+  | GNU_TYPEOF LP type_name RP      { $$ = N($1, $2, $3, $4); P->quiet($$); }
   | C11_ATOMIC LP type_name RP      { $$ = N($1, $2, $3, $4); }
   ;
 
@@ -453,18 +458,18 @@ notype_member_declarators
 member_declarator
   : declarator                                        { $$ = N($1); }
   | declarator attributes                             { $$ = N($1, $2); }
-  | declarator COLON constant_expression              { $$ = N($1, $2, $3); }
-  | declarator COLON constant_expression attributes   { $$ = N($1, $2, $3, $4); }
-  | COLON constant_expression                         { $$ = N($1, $2); }
-  | COLON constant_expression attributes              { $$ = N($1, $2, $3); }
+  | declarator COLON constant_expression              { $$ = N($1, $2, $3); P->quiet($3); }
+  | declarator COLON constant_expression attributes   { $$ = N($1, $2, $3, $4); P->quiet($3); }
+  | COLON constant_expression                         { $$ = N($1, $2); P->quiet($2); }
+  | COLON constant_expression attributes              { $$ = N($1, $2, $3); P->quiet($2); }
   ;
 
 notype_member_declarator
   : notype_declarator                                        { $$ = N($1); }
   | notype_declarator attributes                             { $$ = N($1, $2); }
-  | notype_declarator COLON constant_expression              { $$ = N($1, $2, $3); }
-  | notype_declarator COLON constant_expression attributes   { $$ = N($1, $2, $3, $4); }
-  | COLON constant_expression                                { $$ = N($1, $2); }
+  | notype_declarator COLON constant_expression              { $$ = N($1, $2, $3); P->quiet($3); }
+  | notype_declarator COLON constant_expression attributes   { $$ = N($1, $2, $3, $4); P->quiet($3); }
+  | COLON constant_expression                                { $$ = N($1, $2); P->quiet($2); }
   ;
 
 enum_specifier
@@ -488,8 +493,8 @@ enumerators
 enumerator
   : enumerator_name                                          { $$ = N($1); P->declare_identifier($1); }
   | enumerator_name attributes                               { $$ = N($1, $2); P->declare_identifier($1); }
-  | enumerator_name ASSIGN constant_expression               { $$ = N($1, $2, $3); P->declare_identifier($1); }
-  | enumerator_name attributes ASSIGN constant_expression    { $$ = N($1, $2, $3, $4); P->declare_identifier($1); }
+  | enumerator_name ASSIGN constant_expression               { $$ = N($1, $2, $3); P->declare_identifier($1); P->quiet($3); }
+  | enumerator_name attributes ASSIGN constant_expression    { $$ = N($1, $2, $3, $4); P->declare_identifier($1); P->quiet($4); }
   ;
 
 enumerator_name
@@ -610,14 +615,14 @@ pointer_qualifier
   ;
 
 array_suffix
-  : LB RB                                              { $$ = N($1, $2); }
-  | LB assignment_expression RB                        { $$ = N($1, $2, $3); }
-  | LB pointer_qualifiers RB                           { $$ = N($1, $2, $3); }
-  | LB pointer_qualifiers assignment_expression RB     { $$ = N($1, $2, $3, $4); }
-  | LB STATIC assignment_expression RB                 { $$ = N($1, $2, $3, $4); }
-  | LB STATIC pointer_qualifiers assignment_expression RB   { $$ = N($1, $2, $3, $4, $5); }
-  | LB pointer_qualifiers STATIC assignment_expression RB   { $$ = N($1, $2, $3, $4, $5); }
-  | LB STAR RB                                         { $$ = N($1, $2, $3); }
+  : LB RB                                              { $$ = N($1, $2); P->quiet($$); }
+  | LB assignment_expression RB                        { $$ = N($1, $2, $3); P->quiet($$); }
+  | LB pointer_qualifiers RB                           { $$ = N($1, $2, $3); P->quiet($$); }
+  | LB pointer_qualifiers assignment_expression RB     { $$ = N($1, $2, $3, $4); P->quiet($$); }
+  | LB STATIC assignment_expression RB                 { $$ = N($1, $2, $3, $4); P->quiet($$); }
+  | LB STATIC pointer_qualifiers assignment_expression RB   { $$ = N($1, $2, $3, $4, $5); P->quiet($$); }
+  | LB pointer_qualifiers STATIC assignment_expression RB   { $$ = N($1, $2, $3, $4, $5); P->quiet($$); }
+  | LB STAR RB                                         { $$ = N($1, $2, $3); P->quiet($$); }
   ;
 
 function_suffix
@@ -755,16 +760,16 @@ labeled_statement
   | IDENTIFIER COLON attributes statement
       { $$ = N($1, $2, $3, $4); MARK($$, kMarkStatement); }
   | CASE constant_expression COLON statement
-      { $$ = N($1, $2, $3, $4); MARK($$, kMarkStatement); MARK($4, kMarkCase); }
+      { $$ = N($1, $2, $3, $4); MARK($$, kMarkStatement); MARK($4, kMarkCase); P->quiet($2); }
   | CASE constant_expression ELLIPSIS constant_expression COLON statement
-      { $$ = N($1, $2, $3, $4, $5, $6); MARK($$, kMarkStatement); MARK($6, kMarkCase); }
+      { $$ = N($1, $2, $3, $4, $5, $6); MARK($$, kMarkStatement); MARK($6, kMarkCase); P->quiet($2); P->quiet($4); }
   | DEFAULT COLON statement
       { $$ = N($1, $2, $3); MARK($$, kMarkStatement); MARK($3, kMarkCase); }
   ;
 
 compound_statement
-  : LC scope_open RC                { $$ = N($1, $3); P->close_scope(); }
-  | LC scope_open block_items RC    { $$ = N($1, $3, $4); P->close_scope(); }
+  : LC scope_open RC                { $$ = N($1, $2, $3); P->close_scope(); }
+  | LC scope_open block_items RC    { $$ = N($1, $2, $3, $4); P->close_scope(); }
   ;
 
 scope_open
@@ -803,9 +808,9 @@ iteration_statement
   | DO statement WHILE LP expression RP SEMICOLON
       { $$ = N($1, $2, $3, $4, $5, $6, $7); MARK($$, kMarkStatement); P->decision($5); }
   | FOR LP scope_open for_init for_condition SEMICOLON RP statement
-      { $$ = N($1, $2, $4, $5, $6, $7, $8); MARK($$, kMarkStatement); P->decision($5); P->close_scope(); }
+      { $$ = N($1, $2, $3, $4, $5, $6, $7, $8); MARK($$, kMarkStatement); P->decision($5); P->close_scope(); }
   | FOR LP scope_open for_init for_condition SEMICOLON expression RP statement
-      { $$ = N($1, $2, $4, $5, $6, $7, $8, $9); MARK($$, kMarkStatement); P->decision($5); P->close_scope(); }
+      { $$ = N($1, $2, $3, $4, $5, $6, $7, $8, $9); MARK($$, kMarkStatement); P->decision($5); P->close_scope(); }
   ;
 
 for_init
@@ -834,9 +839,9 @@ jump_statement
   ;
 
 asm_statement
-  : GNU_ASM LP asm_argument RP SEMICOLON                   { $$ = N($1, $2, $3, $4, $5); }
-  | GNU_ASM asm_qualifiers LP asm_argument RP SEMICOLON    { $$ = N($1, $2, $3, $4, $5, $6); }
-  | C_CPP_ASM LP string_literal_list RP SEMICOLON          { $$ = N($1, $2, $3, $4, $5); }
+  : GNU_ASM LP asm_argument RP SEMICOLON                   { $$ = N($1, $2, $3, $4, $5); P->quiet($$); }
+  | GNU_ASM asm_qualifiers LP asm_argument RP SEMICOLON    { $$ = N($1, $2, $3, $4, $5, $6); P->quiet($$); }
+  | C_CPP_ASM LP string_literal_list RP SEMICOLON          { $$ = N($1, $2, $3, $4, $5); P->quiet($$); }
   ;
 
 asm_qualifiers
@@ -890,12 +895,12 @@ primary_expression
   | constant                         { $$ = N($1); }
   | string_literal_list              { $$ = N($1); }
   | LP expression RP                 { $$ = N($1, $2, $3); P->pass_condition($$, $2); }
-  | LP compound_statement RP         { $$ = N($1, $2, $3); }
-  | GNU_OFFSETOF LP type_name COMMA offsetof_member RP         { $$ = N($1, $2, $3, $4, $5, $6); }
+  | LP compound_statement RP         { $$ = N($1, $2, $3); P->statement_expression($2); }
+  | GNU_OFFSETOF LP type_name COMMA offsetof_member RP         { $$ = N($1, $2, $3, $4, $5, $6); P->quiet($5); }
   | GNU_VA_ARG LP assignment_expression COMMA type_name RP     { $$ = N($1, $2, $3, $4, $5, $6); }
-  | GNU_TYPES_COMPATIBLE LP type_name COMMA type_name RP       { $$ = N($1, $2, $3, $4, $5, $6); }
-  | C11_GENERIC LP assignment_expression COMMA generic_associations RP   { $$ = N($1, $2, $3, $4, $5, $6); }
-  | error                            { P->recover_in_expression(DEPTH()); $$ = EMPTY(); }
+  | GNU_TYPES_COMPATIBLE LP type_name COMMA type_name RP       { $$ = N($1, $2, $3, $4, $5, $6); P->quiet($3); P->quiet($5); }
+  | C11_GENERIC LP assignment_expression COMMA generic_associations RP   { $$ = N($1, $2, $3, $4, $5, $6); P->quiet($3); }
+  | error                            { $$ = P->recover_in_expression(yyr1[yyn], DEPTH()); }
   ;
 
 constant
@@ -910,7 +915,7 @@ string_literal_list
 offsetof_member
   : member_name
   | offsetof_member DOT member_name     { $$ = N($1, $2, $3); }
-  | offsetof_member LB expression RB    { $$ = N($1, $2, $3, $4); }
+  | offsetof_member LB expression RB    { $$ = N($1, $2, $3, $4); P->quiet($3); }
   ;
 
 generic_associations
@@ -930,8 +935,8 @@ member_name
 postfix_expression
   : primary_expression
   | postfix_expression LB expression RB              { $$ = N($1, $2, $3, $4); }
-  | postfix_expression LP RP                         { $$ = N($1, $2, $3); }
-  | postfix_expression LP argument_list RP           { $$ = N($1, $2, $3, $4); }
+  | postfix_expression LP RP                         { $$ = N($1, $2, $3); P->call($$, $1, nullptr); }
+  | postfix_expression LP argument_list RP           { $$ = N($1, $2, $3, $4); P->call($$, $1, $3); }
   | postfix_expression DOT member_name               { $$ = N($1, $2, $3); }
   | postfix_expression ARROW member_name             { $$ = N($1, $2, $3); }
   | postfix_expression ICR                           { $$ = N($1, $2); }
@@ -952,10 +957,10 @@ unary_expression
   | DECR unary_expression                 { $$ = N($1, $2); }
   | unary_operator cast_expression        { $$ = N($1, $2); }
   | NOT cast_expression                   { $$ = N($1, $2); P->negation($$, $2); }
-  | SIZEOF unary_expression               { $$ = N($1, $2); }
-  | SIZEOF LP type_name RP                { $$ = N($1, $2, $3, $4); }
-  | GNU_ALIGNOF unary_expression          { $$ = N($1, $2); }
-  | GNU_ALIGNOF LP type_name RP           { $$ = N($1, $2, $3, $4); }
+  | SIZEOF unary_expression               { $$ = N($1, $2); P->quiet($2); }
+  | SIZEOF LP type_name RP                { $$ = N($1, $2, $3, $4); P->quiet($3); }
+  | GNU_ALIGNOF unary_expression          { $$ = N($1, $2); P->quiet($2); }
+  | GNU_ALIGNOF LP type_name RP           { $$ = N($1, $2, $3, $4); P->quiet($3); }
   | ANDAND IDENTIFIER                     { $$ = N($1, $2); }
   | GNU_EXTENSION cast_expression         { $$ = N($1, $2); }
   | GNU_REAL cast_expression              { $$ = N($1, $2); }
@@ -994,16 +999,18 @@ binary_expression
   | binary_expression AND binary_expression           { $$ = N($1, $2, $3); }
   | binary_expression XOR binary_expression           { $$ = N($1, $2, $3); }
   | binary_expression PIPE binary_expression          { $$ = N($1, $2, $3); }
-  | binary_expression ANDAND binary_expression        { $$ = N($1, $2, $3); P->logical($$, $1, $3); }
-  | binary_expression OROR binary_expression          { $$ = N($1, $2, $3); P->logical($$, $1, $3); }
+  | binary_expression ANDAND binary_expression        { $$ = N($1, $2, $3); P->logical($$, $1, $3, true); }
+  | binary_expression OROR binary_expression          { $$ = N($1, $2, $3); P->logical($$, $1, $3, false); }
   ;
 
 conditional_expression
   : binary_expression
   | binary_expression QUESTION expression COLON conditional_expression
       { $$ = N($1, $2, $3, $4, $5); P->decision($1); }
+  /* GNU `a ?: b` yields `a` itself when it is true, so `a` cannot be
+     replaced by its truth value: no decision. */
   | binary_expression QUESTION COLON conditional_expression
-      { $$ = N($1, $2, $3, $4); P->decision($1); }
+      { $$ = N($1, $2, $3, $4); }
   ;
 
 assignment_expression

@@ -2,8 +2,6 @@
 
 #include <cstdarg>
 
-#include "function_name.h"
-#include "module_map.h"
 #include "properties.h"
 #include "run_settings.h"
 
@@ -162,8 +160,8 @@ void OutputWalk::walk(CPPGPNode* root) {
     return;
   }
   stack_.clear();
-  enter(root, nullptr);
-  stack_.push_back({root, 0});
+  const std::uint8_t opened = enter(root, nullptr);
+  stack_.push_back({root, 0, opened});
   while (!stack_.empty()) {
     Frame& top = stack_.back();
     if (top.next_child < top.node->count) {
@@ -173,51 +171,15 @@ void OutputWalk::walk(CPPGPNode* root) {
         // A token writes its spelling and a blank; it carries no probes.
         put_token(child);
       } else {
-        enter(child, parent);
-        stack_.push_back({child, 0});
+        const std::uint8_t child_opened = enter(child, parent);
+        stack_.push_back({child, 0, child_opened});
       }
     } else {
-      CPPGPNode* done = top.node;
+      const Frame done = top;
       stack_.pop_back();
-      leave(done);
+      leave(done.node, done.opened);
     }
   }
-}
-
-// Before the children: line synchronisation, then the openings of the
-// probes in their order (statement; decision, switch, case, catch;
-// condition; function entry; function exit).
-void OutputWalk::enter(CPPGPNode* node, const CPPGPNode* /*parent*/) {
-  if (node->line > output_line_) synchronise(node->line);
-  if (node->has(kMarkFunctionBody)) begin_function(node);
-}
-
-// After the children: the closings in their order (condition, decision,
-// switch end, statement, function body, function exit).
-void OutputWalk::leave(CPPGPNode* node) {
-  if (node->has(kMarkFunctionBody)) end_function(node);
-}
-
-void OutputWalk::begin_function(CPPGPNode* body) {
-  FileRecords& file = files_.records_at(body->line);
-  FunctionRecord record;
-  record.name = body->text ? body->text : "";
-  record.start_line = files_.position_of(body->line).line;
-  record.first_location = locations_;
-  file.functions.push_back(std::move(record));
-  functions_.push_back({&file, file.functions.size() - 1, level_});
-  const auto* name = static_cast<const CPPGPNode*>(body->entity);
-  if (name && is_excluded_function(name->text)) level_ = 0;
-}
-
-void OutputWalk::end_function(CPPGPNode* /*body*/) {
-  if (functions_.empty()) return;
-  const OpenFunction open = functions_.back();
-  functions_.pop_back();
-  FunctionRecord& record = open.file->functions[open.record];
-  record.location_count = locations_ - record.first_location;
-  record.end_line = files_.position_of(output_line_).line;
-  level_ = open.saved_level;
 }
 
 void OutputWalk::finish() {

@@ -1,7 +1,8 @@
 // Writes the translation unit anew from its tree, one external definition at
 // a time: every token on the line it had in the input, every preprocessor
 // line on its own line, the probe declarations before the first definition,
-// and a function record for every function body.
+// and the probes around the marked nodes, each with its record for the
+// module map. Locations are numbered in the order the probes are written.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +14,11 @@
 
 #include "cpp_node.h"
 #include "lexer.h"
+#include "module_map.h"
 #include "parser.h"
 
 namespace spanlight {
 
-class FileTable;
-struct FileRecords;
 struct RunSettings;
 
 class OutputWalk : public DefinitionSink {
@@ -35,12 +35,26 @@ class OutputWalk : public DefinitionSink {
 
   void write_header();
   unsigned locations() const { return locations_; }
+  // Sum of (table length + 1) over the decisions written with tables.
+  int mcc_table_size() const { return mcc_table_size_; }
   unsigned output_line() const { return output_line_; }
 
  private:
+  // The probes a node opened, to be closed after its children.
+  enum Opened : std::uint8_t {
+    kOpenedStatement = 0x1,
+    kOpenedDecision = 0x2,
+    kOpenedSwitch = 0x4,
+    kOpenedCondition = 0x8,
+    kOpenedFunction = 0x10,
+    kOpenedExit = 0x20,
+    kOpenedQuiet = 0x40,
+    kOpenedValueStatement = 0x80,
+  };
   struct Frame {
     CPPGPNode* node;
     std::uint32_t next_child;
+    std::uint8_t opened;
   };
   // An open function body: its record and the coverage level around it.
   struct OpenFunction {
@@ -48,13 +62,28 @@ class OutputWalk : public DefinitionSink {
     std::size_t record;
     std::uint32_t saved_level;
   };
+  struct OpenDecision {
+    DecisionRecord record;
+    unsigned input_line;
+  };
+  struct OpenSwitch {
+    SwitchRecord record;
+    unsigned input_line;
+  };
 
   void walk(CPPGPNode* root);
   void synchronise(unsigned line);
-  void enter(CPPGPNode* node, const CPPGPNode* parent);
-  void leave(CPPGPNode* node);
+  // The probes, in output_probes.cpp.
+  std::uint8_t enter(CPPGPNode* node, const CPPGPNode* parent);
+  void leave(CPPGPNode* node, std::uint8_t opened);
+  bool open_decision(CPPGPNode* node);
+  void close_decision();
+  bool open_condition(CPPGPNode* node);
   void begin_function(CPPGPNode* body);
   void end_function(CPPGPNode* body);
+  bool level(std::uint32_t bits) const { return (level_ & bits) == bits; }
+  int file_line(unsigned input_line) const;
+  unsigned take_location() { return locations_++; }
 
   void put(const char* text, std::size_t length) {
     if (length > kBufferSize - used_) {
@@ -86,6 +115,10 @@ class OutputWalk : public DefinitionSink {
   unsigned output_line_ = 0;      // input line the output has reached
   std::vector<Frame> stack_;
   std::vector<OpenFunction> functions_;
+  std::vector<OpenDecision> decisions_;
+  std::vector<OpenSwitch> switches_;
+  unsigned quiet_ = 0;            // depth of subtrees without decision probes
+  int mcc_table_size_ = 0;
   static constexpr std::size_t kBufferSize = 1 << 16;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;

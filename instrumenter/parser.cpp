@@ -2,7 +2,9 @@
 // starts, error reports.
 #include "parser.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "function_name.h"
@@ -22,6 +24,8 @@ struct Kinds {
   int parameter_type_list = symbol_kind("parameter_type_list");
   int parameter_list = symbol_kind("parameter_list");
   int identifier_list = symbol_kind("identifier_list");
+  int block_items = symbol_kind("block_items");
+  int expression_statement = symbol_kind("expression_statement");
 };
 
 const Kinds& kinds() {
@@ -29,16 +33,34 @@ const Kinds& kinds() {
   return k;
 }
 
-bool has_typedef(const CPPGPNode* specifiers) {
+// Whether the declaration specifiers hold the keyword `code`.
+bool has_specifier(const CPPGPNode* specifiers, int code) {
   if (!specifiers) return false;
-  if (specifiers->is_token()) return specifiers->kind == TYPEDEF;
+  if (specifiers->is_token()) return specifiers->kind == code;
   const Kinds& k = kinds();
   if (specifiers->kind != k.typed_declspecs && specifiers->kind != k.reserved_declspecs &&
       specifiers->kind != k.declmods)
     return false;
   for (std::size_t i = 0; i < specifiers->count; ++i)
-    if (has_typedef(specifiers->children[i])) return true;
+    if (has_specifier(specifiers->children[i], code)) return true;
   return false;
+}
+
+// Builtins whose arguments the compiler evaluates (or must see as they are).
+bool takes_constant_arguments(std::string_view name) {
+  static const std::string_view kNames[] = {
+      "__builtin_constant_p",  "__builtin_choose_expr", "__builtin_object_size", "__builtin_dynamic_object_size",
+      "__builtin_classify_type", "__builtin_prefetch",  "__builtin_has_attribute",
+  };
+  for (std::string_view n : kNames)
+    if (name == n) return true;
+  return false;
+}
+
+// Calls that the compiler answers with a constant once it has inlined and
+// folded: a branch over them must stay visible to it.
+bool asks_for_constant(std::string_view name) {
+  return name == "__builtin_constant_p" || name == "__va_arg_pack_len";
 }
 
 }  // namespace
@@ -66,6 +88,8 @@ CPPGPNode* Parser::empty(int kind) { return factory_.node(kind, nullptr, 0, stat
 
 CPPGPNode* Parser::finish_definition(CPPGPNode* definition, CPPGPNode* lookahead) {
   if (sink_ && definition) sink_->definition(definition);
+  popped_.clear();
+  dropped_.clear();
   if (!lookahead) {
     factory_.release_all();
     return nullptr;
@@ -91,7 +115,11 @@ CPPGPNode* Parser::function_named(CPPGPNode* node, const CPPGPNode* direct, CPPG
 }
 
 void Parser::declare(CPPGPNode* specifiers, CPPGPNode* declarators) {
-  declare_list(declarators, has_typedef(specifiers));
+  declare_list(declarators, has_specifier(specifiers, TYPEDEF));
+  // Initializers of static storage are constant expressions.
+  if (has_specifier(specifiers, STATIC) || has_specifier(specifiers, EXTERN) ||
+      has_specifier(specifiers, C11_THREAD_LOCAL))
+    quiet(declarators);
 }
 
 // The list of declarators nests to the left, one level per comma: walked
@@ -154,26 +182,87 @@ const char* Parser::function_name(const CPPGPNode* declarator) {
   return factory_.arena().copy(name.data(), name.size());
 }
 
-void Parser::decision(CPPGPNode* expression) {
-  if (expression) expression->set(kMarkDecision | kMarkCondition);
+// A condition's tree: the one its node already carries (`&&`, `||`, `!`,
+// parentheses over them), otherwise a new atomic condition of the node.
+TruthTable* Parser::condition_of(CPPGPNode* node) {
+  if (!node->table) node->table = atomic_table(arena_, node);
+  return node->table;
 }
 
-void Parser::logical(CPPGPNode* node, CPPGPNode* left, CPPGPNode* right) {
+void Parser::logical(CPPGPNode* node, CPPGPNode* left, CPPGPNode* right, bool is_and) {
   node->set(kMarkCondition);
   left->set(kMarkCondition);
   right->set(kMarkCondition);
+  TruthTable* a = condition_of(left);
+  TruthTable* b = condition_of(right);
+  node->table = is_and ? and_table(arena_, a, b) : or_table(arena_, a, b);
 }
 
-void Parser::negation(CPPGPNode*, CPPGPNode* operand) { operand->set(kMarkCondition); }
+void Parser::negation(CPPGPNode* node, CPPGPNode* operand) {
+  operand->set(kMarkCondition);
+  node->table = negated_table(arena_, condition_of(operand));
+}
 
 void Parser::pass_condition(CPPGPNode* node, CPPGPNode* inner) {
   if (inner->has(kMarkCondition)) node->set(kMarkCondition);
+  node->table = inner->table;
 }
 
-void Parser::recover_in_expression(std::size_t parser_depth) {
+// The decision's conditions are the leaves of its condition tree: operands
+// of `&&`, `||` and `!` that are none of these, seen through parentheses.
+// Anything else (a call, an assignment, a comparison) is one atomic
+// condition, whatever `&&` or `||` it holds inside.
+void Parser::decision(CPPGPNode* expression) {
+  if (!expression || expression->is_token() || expression->has(kMarkFolded)) return;
+  expression->set(kMarkDecision | kMarkCondition);
+  for_each_condition(condition_of(expression), [](CPPGPNode* leaf) { leaf->set(kMarkAtomicCondition); });
+}
+
+void Parser::call(CPPGPNode* node, const CPPGPNode* callee, CPPGPNode* arguments) {
+  if (!callee || callee->is_token() || callee->count != 1 || !callee->children[0]->is_token() ||
+      callee->children[0]->kind != IDENTIFIER)
+    return;
+  const std::string_view name(callee->children[0]->text, callee->children[0]->length);
+  if (arguments && takes_constant_arguments(name)) quiet(arguments);
+  if (asks_for_constant(name)) node->set(kMarkFolded);
+}
+
+void Parser::statement_expression(CPPGPNode* compound) {
+  if (!compound || compound->count != 3) return;  // `{ }`
+  CPPGPNode* items = compound->children[1];
+  const Kinds& k = kinds();
+  CPPGPNode* last = items->kind == k.block_items && items->count ? items->children[items->count - 1] : items;
+  if (!last->is_token() && last->kind == k.expression_statement) last->set(kMarkValueStatement);
+}
+
+void Parser::discarded(CPPGPNode* value, const char* why) {
+  if (!value) return;
+  // Lookaheads are dropped with "Error: discarding"; everything else was
+  // popped off the stack.
+  if (std::strcmp(why, "Error: discarding") == 0)
+    dropped_.push_back(value);
+  else
+    popped_.push_back(value);
+}
+
+CPPGPNode* Parser::recover_in_expression(int kind, std::size_t parser_depth) {
   // The error symbol stands at `parser_depth`; the states above the one
   // below it were discarded, and with them every scope they opened.
   scopes_.unwind_to(parser_depth >= 2 ? parser_depth - 2 : 0);
+  // Everything popped lay on the stack, before every dropped lookahead.
+  std::vector<CPPGPNode*> kept(popped_.rbegin(), popped_.rend());
+  kept.insert(kept.end(), dropped_.begin(), dropped_.end());
+  popped_.clear();
+  dropped_.clear();
+  // A node holds at most 65535 children: a longer run nests.
+  constexpr std::size_t kMost = 60000;
+  while (kept.size() > kMost) {
+    std::vector<CPPGPNode*> folded;
+    for (std::size_t i = 0; i < kept.size(); i += kMost)
+      folded.push_back(factory_.node(kind, kept.data() + i, std::min(kMost, kept.size() - i), state_.token_line));
+    kept.swap(folded);
+  }
+  return factory_.node(kind, kept.data(), kept.size(), state_.token_line);
 }
 
 void Parser::note_syntax_error() {
@@ -190,6 +279,8 @@ void Parser::report_error() {
 }
 
 bool Parser::top_level_error() {
+  popped_.clear();
+  dropped_.clear();
   if (state_.at_eof) return true;  // an unfinished last definition
   report_error();
   while (lexer_.next() > 0) {

@@ -7,10 +7,12 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cpp_node.h"
 #include "lexer.h"
 #include "scope.h"
+#include "truth_table.h"
 
 namespace spanlight {
 
@@ -64,14 +66,35 @@ class Parser {
   // The function's name for its record, kept with the definition's nodes.
   const char* function_name(const CPPGPNode* declarator);
 
-  // Marks for the decision and condition probes.
-  void decision(CPPGPNode* expression);
-  void logical(CPPGPNode* node, CPPGPNode* left, CPPGPNode* right);
+  // Marks and condition trees for the decision and condition probes.
+  // `&&` (`is_and`) or `||` over two operands:
+  void logical(CPPGPNode* node, CPPGPNode* left, CPPGPNode* right, bool is_and);
   void negation(CPPGPNode* node, CPPGPNode* operand);
+  // Parentheses pass their inner expression's condition up.
   void pass_condition(CPPGPNode* node, CPPGPNode* inner);
+  // The controlling expression of `if`, `while`, `do`, `for` and the first
+  // operand of `?:`; its condition tree's leaves get the condition probes.
+  void decision(CPPGPNode* expression);
+  // A subtree that the compiler evaluates, or never runs: no decision or
+  // condition probe inside it.
+  void quiet(CPPGPNode* node) {
+    if (node) node->set(kMarkQuiet);
+  }
+  // A call `callee ( arguments )`: builtins that need constant arguments or
+  // ask whether something is constant.
+  void call(CPPGPNode* node, const CPPGPNode* callee, CPPGPNode* arguments);
+  // `( { ... } )`: its last statement gives the expression's value.
+  void statement_expression(CPPGPNode* compound);
+
+  // Error recovery. Every value that bison discards (popped off the stack or
+  // dropped as lookahead) comes here; the expression-level error production
+  // then builds its node over all of them in source order, so that the
+  // output keeps every input token.
+  void discarded(CPPGPNode* value, const char* why);
   // The expression-level error production: closes the scopes whose opening
-  // the error discarded (`parser_depth`: the stack depth of `error`).
-  void recover_in_expression(std::size_t parser_depth);
+  // the error discarded (`parser_depth`: the stack depth of `error`) and
+  // returns the recovered node.
+  CPPGPNode* recover_in_expression(int kind, std::size_t parser_depth);
 
   void note_syntax_error();
   // The top-level error production: reports the error unless it happened at
@@ -84,6 +107,7 @@ class Parser {
 
  private:
   void declare_list(CPPGPNode* node, bool type_name);
+  TruthTable* condition_of(CPPGPNode* node);
   void declare_parameters(CPPGPNode* node);
   void report_error();
 
@@ -96,6 +120,10 @@ class Parser {
   bool error_seen_ = false;
   bool error_at_eof_ = false;
   bool error_reported_ = false;
+  // Discarded values since the last recovered node: popped ones in pop
+  // order (the reverse of the source order), lookaheads in source order.
+  std::vector<CPPGPNode*> popped_;
+  std::vector<CPPGPNode*> dropped_;
 };
 
 // The grammar symbol of a nonterminal by its name; -1 if there is none.

@@ -18,6 +18,7 @@ struct SourceInstrumenter::Impl {
   ScopeStack scopes;
   LexState state;
   unsigned locations = 0;
+  int mcc_table_size = 0;
 };
 
 SourceInstrumenter::SourceInstrumenter(const RunSettings& settings, FileTable& files)
@@ -42,12 +43,13 @@ bool SourceInstrumenter::run(std::FILE* source, std::FILE* out) {
   if (ok) walk.finish();
   else walk.finish_without_pass_through();
   impl_->locations = walk.locations();
+  impl_->mcc_table_size = walk.mcc_table_size();
   return ok;
 }
 
 unsigned SourceInstrumenter::lines_read() const { return impl_->state.total_line; }
 unsigned SourceInstrumenter::location_count() const { return impl_->locations; }
 std::uint32_t SourceInstrumenter::token_checksum() const { return impl_->state.checksum.value(); }
-int SourceInstrumenter::mcc_table_size() const { return 0; }
+int SourceInstrumenter::mcc_table_size() const { return impl_->mcc_table_size; }
 
 }  // namespace spanlight
