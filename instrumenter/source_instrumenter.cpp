@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "lexer.h"
+#include "metrics_walk.h"
 #include "output_walk.h"
 #include "parser.h"
 #include "properties.h"
@@ -38,7 +39,8 @@ void SourceInstrumenter::add_type_name(const std::string& name) {
 
 bool SourceInstrumenter::run(std::FILE* source, std::FILE* out) {
   OutputWalk walk(impl_->settings, impl_->files, impl_->state, out);
-  Parser parser(impl_->state, source, impl_->scopes, &walk);
+  MetricsWalk metrics(walk, module_metrics(), impl_->files);  // counts each definition after it is written
+  Parser parser(impl_->state, source, impl_->scopes, &metrics);
   const bool ok = parser.parse();
   if (ok) walk.finish();
   else walk.finish_without_pass_through();
