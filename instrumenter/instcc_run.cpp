@@ -11,7 +11,9 @@
 
 #include "support/checksum.h"
 #include "support/filterman.h"
+#include "html_report.h"
 #include "map_writer.h"
+#include "metrics_map.h"
 #include "options.h"
 
 namespace spanlight {
@@ -207,8 +209,12 @@ int run_instcc(const std::vector<std::string>& arguments, const ParseStepFactory
   write_text(map_file.get(), text);
   const std::time_t dump_start = std::time(nullptr);
   text.clear();
+  if (settings.metrics) module_metrics().write_into(map, filter);
   append_map_files(text, map, filter);
   write_text(map_file.get(), text);
+  // The class page goes next to the map; a model without classes writes none.
+  if (settings.html && HtmlClassReport(module_metrics().manager()).write_to_file(html_report_path(map_name)) == -1)
+    err << "Error : cannot open html file: " << html_report_path(map_name) << "\n";
   if (settings.statistics) {
     const unsigned long seconds = elapsed_seconds(dump_start);
     char line[100];

@@ -20,6 +20,9 @@ struct OptionOutcome {
   bool standard_type_names = false;
 };
 
+// `-met` adds the static metrics to the module map; `-html` does too and
+// writes the class page next to the map, named after it: x.cwm gives x.html.
+//
 // Parses `options` into `settings`: warnings and errors go to `diagnostics`
 // ("**Warning : option %s ignored", "Error : invalid configuration ..."); an
 // error does not stop parsing. Then normalises the level and derives the
