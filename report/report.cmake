@@ -17,7 +17,7 @@ add_library(spanlight_report STATIC
   ${CMAKE_CURRENT_LIST_DIR}/spreport_run.cpp
 )
 target_include_directories(spanlight_report PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(spanlight_report PUBLIC spanlight_results spanlight_mapfile spanlight_support
+target_link_libraries(spanlight_report PUBLIC spanlight_results spanlight_metrics spanlight_mapfile spanlight_support
   PRIVATE spanlight_warnings)
 
 add_executable(spreport ${CMAKE_CURRENT_LIST_DIR}/main.cpp)

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "metrics_model.h"  // FunctionMetrics, shared with instcc and the browser
+
 namespace spanlight {
 
 enum class NodeKind { kApplication, kModule, kClass, kFunction, kLine };
@@ -113,18 +115,6 @@ class LineNode : public Node {
   int sequence;  // 0 for the first node of its line, then 1, 2, ...
   std::vector<HitEntry> entries;
   std::optional<ConditionTable> table;
-};
-
-struct FunctionMetrics {
-  unsigned cyclomatic = 1;           // v(G)
-  unsigned extended_cyclomatic = 1;  // ev(G)
-  double effort = 0;
-  double volume = 0;
-  double level = 0;
-  unsigned unique_operators = 0;
-  unsigned unique_operands = 0;
-  unsigned total_operators = 0;
-  unsigned total_operands = 0;
 };
 
 class Function : public Node {
