@@ -259,6 +259,10 @@ void MetricManager::merge(MetricManager& other) {
     }
     return here;
   };
+  // Every class with its own line first, so that no link creates one with
+  // line 1 before its turn.
+  for (auto& [key, c] : other.classes_)
+    if (c) counterpart(*c, c->line_number);
   for (auto& [key, c] : other.classes_) {
     if (!c) continue;
     ClassMetrics& here = counterpart(*c, c->line_number);
