@@ -1,10 +1,12 @@
-// A build process turns the tool command line into argument records (Parts
-// 2.2 and 2.3) and carries the command out; the C/C++ and the Java build
-// processes differ in their handlers and their execution. The shared part
+// A build process turns the tool command line into argument records and
+// carries the command out; the C/C++ and the Java build processes differ in
+// their handlers and their execution. The shared part
 // here: command file expansion, the argument records and the original
 // command.
 #pragma once
 
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "driver/argument_record.h"
 #include "driver/command_files.h"
 #include "driver/driver_state.h"
+#include "driver/environment.h"
 #include "support/last_error.h"
 
 namespace spanlight {
@@ -20,7 +23,6 @@ class Filter;
 
 namespace spanlight::driver {
 
-class Environment;
 class FileSystem;
 class Messages;
 class ProcessRunner;
@@ -36,6 +38,10 @@ struct BuildContext {
   TempFiles& temp_files;
   DriverState& state;
   const Filter* filter = nullptr;
+  // The time of a link (seconds since 1970), and a number that tells this
+  // run's private files from those of runs beside it.
+  std::function<std::time_t()> clock = [] { return std::time(nullptr); };
+  long process_id = current_process_id();
 };
 
 class BuildProcess : public LastError {

@@ -1,6 +1,7 @@
 #include "driver/c_build_process.h"
 
 #include "driver/messages.h"
+#include "driver/temp_files.h"
 
 namespace spanlight::driver {
 
@@ -20,12 +21,34 @@ bool CBuildProcess::execute() {
     messages.warning("No input files specified");
     return run_original_command();
   }
+  plans_.clear();
+  plans_.resize(files_.size());
+  bool instrumented = false;
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    if (!files_[i].attributes.has("input")) continue;
+    if (!build_plan(files_[i], plans_[i])) return false;
+    instrumented = instrumented || files_[i].instrumented;
+  }
+  if (stage_ < 5 && !instrumented) {
+    messages.verbose("Executing original command");
+    return run_original_command();
+  }
   return execute_plans();
 }
 
 bool CBuildProcess::execute_plans() {
-  // Plans, instrumentation and the link come with Part 2.4.
-  return fail("Internal error: instrumentation plans are not implemented in this version");
+  context_.messages.verbose("Executing plans");
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    for (const auto& step : plans_[i]) {
+      if (!step->run(files_[i])) {
+        context_.temp_files.remove_files();
+        return fail(step->last_error());
+      }
+    }
+    if (!plans_[i].empty()) context_.temp_files.remove_files();
+  }
+  if (stage_ == 5) return link();
+  return true;
 }
 
 }  // namespace spanlight::driver

@@ -1,6 +1,7 @@
 // The C/C++ build process: classification of compiler and linker commands
-// (Part 2.3, in classify.cpp) and what follows from it (output names,
-// input file records, the cases that run the original command).
+// (classify.cpp), the plans that preprocess, instrument and compile each
+// input file (c_plans.cpp), and the link with the offset module and the
+// master map (c_link.cpp).
 #pragma once
 
 #include <array>
@@ -11,23 +12,11 @@
 
 #include "driver/build_process.h"
 #include "driver/file_kinds.h"
+#include "driver/plan.h"
 
 namespace spanlight::driver {
 
 struct RtilConfig;
-
-// One file of the command, followed through its plan.
-struct InputFile {
-  std::vector<std::string> names;  // first as typed, last the current one
-  std::vector<std::string> kinds;  // kind names, in step with `names`
-  AttributeSet attributes;         // `file`, `lang`, `input`, `link`, ...
-  bool instrumented = false;
-
-  const std::string& typed_name() const { return names.front(); }
-  const std::string& current_name() const { return names.back(); }
-  const std::string& current_kind() const { return kinds.back(); }
-  std::optional<std::string> language() const { return attributes.value("lang"); }
-};
 
 class CBuildProcess : public BuildProcess {
  public:
@@ -40,8 +29,22 @@ class CBuildProcess : public BuildProcess {
   // its kind and the input file records are made.
   bool classify() override;
   // Runs the original command when classification says so (reject,
-  // preprocess only, no input files); otherwise builds and runs the plans.
+  // preprocess only, no input files); otherwise builds the plans, and runs
+  // them unless nothing is instrumented below the link stage, then links.
   bool execute() override;
+
+  // One plan per input file, in step with `files()` (empty for files without
+  // `input` and for files already of the target kind); set by execute().
+  const std::vector<Plan>& plans() const { return plans_; }
+  // Builds the plan of one input file.
+  bool build_plan(InputFile& file, Plan& plan);
+  // The instrumenter's offset variable name for a file: "cov0", the file's
+  // access time in hexadecimal and its name as typed, with every character
+  // other than a letter, a digit or `_` made `_`.
+  bool offset_name(const InputFile& file, std::string& name);
+  // The executable (or shared library) the link writes; false when no name
+  // can be found.
+  bool executable_name(std::string& name);
 
   int stage() const { return stage_; }
   bool rejected() const { return reject_; }
@@ -58,14 +61,16 @@ class CBuildProcess : public BuildProcess {
   const std::map<std::string, std::string>& parser_configuration() const { return parser_config_; }
   const RtilConfig* rtil_config() const { return rtil_config_; }
 
-  // The name a conversion step from `file` to kind `target` writes (Part 2.3,
-  // output naming). False with the error text set when the tool options file
+  // The name a conversion step from `file` to kind `target` writes (output
+  // naming). False with the error text set when the tool options file
   // has no extension for it or the file has no language.
   bool output_name(const InputFile& file, FileKind target, std::string& name);
 
  protected:
-  // Builds and runs the plans, then links (Part 2.4).
+  // Runs the plans in command order, removing temporary files after each
+  // file's plan; then links at stage 5.
   virtual bool execute_plans();
+  virtual bool link();
 
  private:
   bool select_rtil_config(const std::string& name);
@@ -79,6 +84,13 @@ class CBuildProcess : public BuildProcess {
   void change_parser_config(const ArgumentRecord& record, bool add);
   void library_ref(const ArgumentRecord& record);
   void make_input_files();
+  bool add_conversion(InputFile& file, FileKind from, FileKind to, bool temporary, Plan& plan,
+                      VariableSet variables = {});
+  bool add_instrumentation(InputFile& file, const std::string& preprocessed, Plan& plan);
+  VariableSet dependency_defaults(const InputFile& file, FileKind target);
+  bool generate_covmap(const std::string& executable, const std::vector<std::string>& compiled,
+                       std::vector<std::string>& link_inputs);
+  std::string locate_link_file(const std::string& name);
 
   int stage_ = 5;
   bool reject_ = false;
@@ -96,6 +108,7 @@ class CBuildProcess : public BuildProcess {
   std::map<std::string, std::string> parser_config_;
   const RtilConfig* rtil_config_ = nullptr;
   std::vector<InputFile> files_;
+  std::vector<Plan> plans_;
 };
 
 }  // namespace spanlight::driver

@@ -1,4 +1,4 @@
-// Classification of a C/C++ tool command line (Part 2.3): the argument
+// Classification of a C/C++ tool command line: the argument
 // records' handlers, the RTIL configuration, library directories and
 // references, parser configuration, output names and input file records.
 #include "driver/c_build_process.h"

@@ -11,7 +11,7 @@
 namespace spanlight::driver {
 
 // The process-wide instrumenter option set: flags passed in the order added,
-// and named values (`filter_file`, the per-file names of Part 2.4).
+// and named values (`filter_file`, the per-file names of the plans).
 struct InstrumenterOptions {
   std::vector<std::string> flags;
   std::map<std::string, std::string> values;

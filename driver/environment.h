@@ -18,6 +18,9 @@ class Environment {
   virtual void unset(const std::string& name) = 0;
 };
 
+// The running process's id.
+long current_process_id();
+
 // The process's own environment.
 class SystemEnvironment : public Environment {
  public:

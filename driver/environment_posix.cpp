@@ -1,8 +1,12 @@
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "driver/environment.h"
 
 namespace spanlight::driver {
+
+long current_process_id() { return static_cast<long>(::getpid()); }
 
 std::optional<std::string> SystemEnvironment::get(const std::string& name) const {
   const char* value = std::getenv(name.c_str());

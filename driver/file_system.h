@@ -1,8 +1,13 @@
 // The driver's access to files, behind a small interface so that settings
-// searches, tool options files, command files and classification can be
-// tested against an in-memory file system.
+// searches, tool options files, command files, classification, plans and the
+// link can be tested against an in-memory file system. The writing
+// operations are const as well: the object holds no state of its own, only
+// the files change.
 #pragma once
 
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
 #include <string>
 
 namespace spanlight::driver {
@@ -19,6 +24,16 @@ class FileSystem {
   // The name made absolute against the current directory; false with
   // `error` set to the system's reason when that cannot be done.
   virtual bool absolute(const std::string& path, std::string& result, std::string& error) const = 0;
+
+  // The file's last-access time in seconds since 1970; false with `error`
+  // set to the system's reason.
+  virtual bool access_time(const std::string& path, std::int64_t& seconds, std::string& error) const = 0;
+  // The file opened for reading in binary mode, or null with `error` set.
+  virtual std::unique_ptr<std::istream> open_binary(const std::string& path, std::string& error) const = 0;
+  // Creates or replaces the file with `content`; false with `error` set.
+  virtual bool write_file(const std::string& path, const std::string& content, std::string& error) const = 0;
+  // Renames `from` to `to`, replacing `to`; false with `error` set.
+  virtual bool rename(const std::string& from, const std::string& to, std::string& error) const = 0;
 };
 
 // The real file system of the process.
@@ -27,6 +42,10 @@ class SystemFileSystem : public FileSystem {
   bool exists(const std::string& path) const override;
   bool read_file(const std::string& path, std::string& content) const override;
   bool absolute(const std::string& path, std::string& result, std::string& error) const override;
+  bool access_time(const std::string& path, std::int64_t& seconds, std::string& error) const override;
+  std::unique_ptr<std::istream> open_binary(const std::string& path, std::string& error) const override;
+  bool write_file(const std::string& path, const std::string& content, std::string& error) const override;
+  bool rename(const std::string& from, const std::string& to, std::string& error) const override;
 };
 
 }  // namespace spanlight::driver

@@ -17,7 +17,7 @@ bool JavaBuildProcess::classify() {
 }
 
 bool JavaBuildProcess::execute() {
-  // The Java instrumenter's plans come with Part 2.6.
+  // The Java instrumenter's plans are not written yet.
   return fail("Internal error: the Java build path is not implemented in this version");
 }
 

@@ -1,4 +1,4 @@
-// The Java build process (Part 2.6): the same command file expansion and
+// The Java build process: the same command file expansion and
 // argument records as C/C++, its own handler (`named_output_dir`) and its
 // own execution through the Java instrumenter.
 #pragma once

@@ -1,4 +1,4 @@
-// The driver's own options (Part 2.1): general options handled by the shell
+// The driver's own options: general options handled by the shell
 // and the coverage, instrumenter and RTIL options it hands on; the banner
 // and the usage text.
 #pragma once

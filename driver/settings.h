@@ -1,4 +1,4 @@
-// The user's settings (Part 2.1): the search for the user options file and
+// The user's settings: the search for the user options file and
 // the filter file, the match of the compiler word against the `tool` and
 // `prefix` entries of the user options file, and the keys that change the
 // instrumenter options.

@@ -1,4 +1,4 @@
-// The driver state object of one run (Part 2.1): reads the driver's options,
+// The driver state object of one run: reads the driver's options,
 // finds the settings files, matches the tool, loads its tool options file,
 // creates the build process and runs it, with the -k fallback, one error
 // line for a failure and the removal of temporary files at the end.

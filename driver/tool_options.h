@@ -1,4 +1,4 @@
-// A tool options file (Part 2.2): everything the driver knows about one
+// A tool options file: everything the driver knows about one
 // compiler family, in three sections of lines read with the settings-file
 // tokenizer: [attributes], [patterns] (regular expressions written in terms
 // of whole arguments, each with attributes) and [commands] (command

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "driver/offset_module.h"
 #include "map_reader.h"
-#include "offset_module_writer.h"
 #include "support/pathname.h"
 
 namespace {
@@ -29,7 +29,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  spanlight::OffsetModuleInput input;
+  spanlight::driver::OffsetModuleInput input;
   input.build_time = std::time(nullptr);
   std::string output;
   std::vector<std::string> maps;
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     input.modules.push_back({path, map.offset_variable, map.location_count, map.mcc_table_size});
   }
   std::ofstream out(output, std::ios::binary);
-  out << spanlight::offset_module_text(spanlight::posix_configuration(), input);
+  out << spanlight::driver::offset_module_text(*spanlight::driver::find_rtil_config("posix"), input);
   if (!out.flush()) {
     std::cerr << "make_covmap: cannot write " << output << "\n";
     return 1;

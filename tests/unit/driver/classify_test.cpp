@@ -1,4 +1,4 @@
-// Part 2.3: classification of a C/C++ command by a tool options file.
+// Classification of a C/C++ command by a tool options file.
 #include <gtest/gtest.h>
 
 #include "driver/c_build_process.h"

@@ -1,4 +1,4 @@
-// Part 2.2: command file syntaxes and the expansion of the tool command line.
+// Command file syntaxes and the expansion of the tool command line.
 #include "driver/command_files.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,10 @@
 // and a process runner that records what it was asked to run.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -34,9 +37,60 @@ class FakeFileSystem : public FileSystem {
     result = !path.empty() && path[0] == '/' ? path : "/cwd/" + path;
     return true;
   }
+  bool access_time(const std::string& path, std::int64_t& seconds, std::string& error) const override {
+    if (!exists(path)) {
+      error = "No such file or directory";
+      return false;
+    }
+    const auto it = access_times.find(path);
+    seconds = it == access_times.end() ? 0 : it->second;
+    return true;
+  }
+  std::unique_ptr<std::istream> open_binary(const std::string& path, std::string& error) const override {
+    const auto it = files_.find(path);
+    if (it == files_.end()) {
+      error = "No such file or directory";
+      return nullptr;
+    }
+    return std::make_unique<std::istringstream>(it->second);
+  }
+  bool write_file(const std::string& path, const std::string& content, std::string& error) const override {
+    if (unwritable.count(path)) {
+      error = "Permission denied";
+      return false;
+    }
+    files_[path] = content;
+    return true;
+  }
+  bool rename(const std::string& from, const std::string& to, std::string& error) const override {
+    const auto it = files_.find(from);
+    if (it == files_.end()) {
+      error = "No such file or directory";
+      return false;
+    }
+    files_[to] = it->second;
+    files_.erase(from);
+    return true;
+  }
+
+  // The content of a file, or nullopt when there is none.
+  std::optional<std::string> content(const std::string& path) const {
+    const auto it = files_.find(path);
+    if (it == files_.end()) return std::nullopt;
+    return it->second;
+  }
+  void remove(const std::string& path) { files_.erase(path); }
+  std::vector<std::string> names() const {
+    std::vector<std::string> result;
+    for (const auto& entry : files_) result.push_back(entry.first);
+    return result;
+  }
+
+  std::map<std::string, std::int64_t> access_times;
+  std::set<std::string> unwritable;
 
  private:
-  std::map<std::string, std::string> files_;
+  mutable std::map<std::string, std::string> files_;
   std::set<std::string> unreadable_;
 };
 
@@ -65,12 +119,14 @@ class FakeRunner : public ProcessRunner {
     reset();
     calls.push_back({arguments, output_file, watched ? watched->variables : std::map<std::string, std::string>()});
     if (arguments.empty()) return fail("No command");
-    return finished(next_exit_code);
+    return finished(behaviour ? behaviour(calls.back()) : next_exit_code);
   }
 
   std::vector<Call> calls;
   int next_exit_code = 0;
   const FakeEnvironment* watched = nullptr;
+  // When set, plays the command (writing its outputs) and gives its exit code.
+  std::function<int(const Call&)> behaviour;
 };
 
 // Messages collected in a string, every level shown unless told otherwise.

@@ -1,4 +1,4 @@
-// Part 2.1: the message levels and the small formatter.
+// The message levels and the small formatter.
 #include "driver/messages.h"
 
 #include <gtest/gtest.h>

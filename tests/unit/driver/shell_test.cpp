@@ -1,4 +1,4 @@
-// Part 2.1: the driver's command line, settings files, tool match, user
+// The driver's command line, settings files, tool match, user
 // settings, messages, exit codes, the -k fallback and temporary files.
 #include "driver/shell.h"
 

@@ -1,4 +1,4 @@
-// Part 2.1: the temporary file list, and its removal on an interrupt.
+// The temporary file list, and its removal on an interrupt.
 #include "driver/temp_files.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Part 2.2: tool options files, patterns and command templates.
+// Tool options files, patterns and command templates.
 #include "driver/tool_options.h"
 
 #include <gtest/gtest.h>
@@ -219,7 +219,7 @@ TEST(WordTemplate, ParsesPrefixReferenceSuffix) {
   EXPECT_EQ(w.prefix, "-Wl,$ORIGIN");
 }
 
-TEST(WordTemplate, ExpandsTheSpecExamples) {
+TEST(WordTemplate, ExpandsTheDocumentedExamples) {
   EXPECT_EQ(expand("-Fo%cmd_output%", {{"cmd_output", {"a.obj"}}}, {}), (Words{"-Foa.obj"}));
   EXPECT_EQ(expand("-Fo%cmd_output%", {}, {}), (Words{"-Fo"}));
   EXPECT_EQ(expand("%define%", {}, {record_of({"-c"}, {"compile_only"})}), Words{});

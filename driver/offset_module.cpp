@@ -1,53 +1,8 @@
-#include "offset_module_writer.h"
+#include "driver/offset_module.h"
 
 #include <algorithm>
 
-namespace spanlight {
-
-const RtilConfiguration& posix_configuration() {
-  static const RtilConfiguration c = [] {
-    RtilConfiguration p;
-    p.name = "posix";
-    p.platform_macro = "RTIL_POSIX";
-    p.library_file = "libspanrun.a";
-    p.result_file_settings = true;
-    p.mutex_array = false;
-    p.result_table_declarations = false;
-    p.trap_signals_setting = true;
-    p.hook_at_exit_setting = true;
-    p.vulture_setting = true;
-    p.mcc_table = true;
-    p.uint32_type = "unsigned int";
-    p.uint16_type = "unsigned short";
-    p.size_type_size = 8;
-    return p;
-  }();
-  return c;
-}
-
-const RtilConfiguration& win32_msvc_configuration() {
-  static const RtilConfiguration c = [] {
-    RtilConfiguration w;
-    w.name = "win32-msvc";
-    w.platform_macro = "RTIL_WIN32";
-    w.prologue = {"#pragma comment( lib, \"kernel32\" )", "#pragma comment( lib, \"user32\" )",
-                  "#define WIN32_LEAN_AND_MEAN", "#include <windows.h>"};
-    w.library_file = "spanrun.lib";
-    w.result_file_settings = true;
-    w.mutex_array = true;
-    w.result_table_declarations = false;
-    w.trap_signals_setting = false;
-    w.hook_at_exit_setting = false;
-    w.vulture_setting = true;
-    w.mcc_table = true;
-    w.uint32_type = "unsigned long";
-    w.uint16_type = "unsigned short";
-    w.size_type_size = 4;
-    w.mutex_type = "CRITICAL_SECTION";
-    return w;
-  }();
-  return c;
-}
+namespace spanlight::driver {
 
 std::string c_string_literal(std::string_view text) {
   std::string out = "\"";
@@ -92,7 +47,7 @@ void line(std::string& out, const std::string& text) {
   out += '\n';
 }
 
-void result_tables(std::string& out, const RtilConfiguration& c, std::uint64_t n, std::uint64_t m) {
+void result_tables(std::string& out, const RtilConfig& c, std::uint64_t n, std::uint64_t m) {
   line(out, "typedef " + c.uint32_type + " UInt32;");
   line(out, "typedef " + c.uint16_type + " UInt16;");
   line(out, "#ifndef RTIL_SIZE_TYPE_DEFINED");
@@ -116,7 +71,7 @@ void result_tables(std::string& out, const RtilConfiguration& c, std::uint64_t n
 
 }  // namespace
 
-std::string offset_module_text(const RtilConfiguration& c, const OffsetModuleInput& input) {
+std::string offset_module_text(const RtilConfig& c, const OffsetModuleInput& input) {
   const std::vector<OffsetModuleEntry> modules = ordered_modules(input.modules);
   std::uint64_t n = 0;
   std::uint64_t m = 1;
@@ -163,4 +118,4 @@ std::string offset_module_text(const RtilConfiguration& c, const OffsetModuleInp
   return out;
 }
 
-}  // namespace spanlight
+}  // namespace spanlight::driver

@@ -1,12 +1,16 @@
-#include "offset_module_writer.h"
+// The offset module's text for the `posix` and `win32-msvc` configurations.
+#include "driver/offset_module.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 
-namespace spanlight {
+namespace spanlight::driver {
 namespace {
+
+const RtilConfig& posix_configuration() { return *find_rtil_config("posix"); }
+const RtilConfig& win32_msvc_configuration() { return *find_rtil_config("win32-msvc"); }
 
 class OffsetModuleTest : public ::testing::Test {
  protected:
@@ -100,7 +104,7 @@ TEST_F(OffsetModuleTest, ResultTableMembersFollowTheSizeOfTheSizeType) {
           "  unsigned short type;\n  char hit_true;\n  char hit_false;\n"},
   };
   for (const Case& c : cases) {
-    RtilConfiguration configuration = posix_configuration();
+    RtilConfig configuration = posix_configuration();
     configuration.result_table_declarations = true;
     configuration.size_type_size = c.size_type_size;
     const std::string text = offset_module_text(configuration, input);
@@ -140,4 +144,4 @@ TEST(OffsetModuleOrder, PathsCompareByteByByte) {
 }
 
 }  // namespace
-}  // namespace spanlight
+}  // namespace spanlight::driver
