@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local/spanlight
 
-.PHONY: all setup configure check bench install clean
+.PHONY: all setup configure check bench demo install clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -20,6 +20,10 @@ check: all
 
 bench: all
 	@bash bench/run.sh $(BUILD)
+
+# The main job: the sample program instrumented, built, run and reported.
+demo: all
+	@bash scripts/demo.sh $(abspath $(BUILD))
 
 # Copies the installation tree (CW_HOME) to PREFIX.
 install: all
