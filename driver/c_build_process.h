@@ -62,9 +62,15 @@ class CBuildProcess : public BuildProcess {
   const RtilConfig* rtil_config() const { return rtil_config_; }
 
   // The name a conversion step from `file` to kind `target` writes (output
-  // naming). False with the error text set when the tool options file
+  // naming), with `base_override` in the place of the file's base name when
+  // it is given. False with the error text set when the tool options file
   // has no extension for it or the file has no language.
-  bool output_name(const InputFile& file, FileKind target, std::string& name);
+  bool output_name(const InputFile& file, FileKind target, std::string& name,
+                   const std::string& base_override = "");
+  // The base name of the files that belong to an instrumented module (map,
+  // preprocessed and instrumented text): the source's base name, unless
+  // the command names its output and that output's base name is another.
+  std::string module_base(const InputFile& file, FileKind target) const;
 
  protected:
   // Runs the plans in command order, removing temporary files after each
@@ -85,8 +91,8 @@ class CBuildProcess : public BuildProcess {
   void library_ref(const ArgumentRecord& record);
   void make_input_files();
   bool add_conversion(InputFile& file, FileKind from, FileKind to, bool temporary, Plan& plan,
-                      VariableSet variables = {});
-  bool add_instrumentation(InputFile& file, const std::string& preprocessed, Plan& plan);
+                      VariableSet variables = {}, const std::string& base = "");
+  bool add_instrumentation(InputFile& file, const std::string& preprocessed, const std::string& base, Plan& plan);
   VariableSet dependency_defaults(const InputFile& file, FileKind target);
   bool generate_covmap(const std::string& executable, const std::vector<std::string>& compiled,
                        std::vector<std::string>& link_inputs);

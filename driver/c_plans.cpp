@@ -52,14 +52,16 @@ bool CBuildProcess::build_plan(InputFile& file, Plan& plan) {
     if (context_.filter && !context_.filter->is_included(file.typed_name())) {
       context_.messages.verbose("File `%s' is filtered from instrumentation", {file.typed_name()});
     } else {
+      const std::string base = module_base(file, target);
       std::string preprocessed = file.current_name();
       if (current == FileKind::kSource) {
-        if (!add_conversion(file, current, FileKind::kPreprocessed, true, plan, dependency_defaults(file, target)))
+        if (!add_conversion(file, current, FileKind::kPreprocessed, true, plan, dependency_defaults(file, target),
+                            base))
           return false;
         preprocessed = static_cast<const ConversionStep&>(*plan.back()).output();
         current = FileKind::kPreprocessed;
       }
-      if (!add_instrumentation(file, preprocessed, plan)) return false;
+      if (!add_instrumentation(file, preprocessed, base, plan)) return false;
       file.instrumented = true;
     }
   }
@@ -67,7 +69,7 @@ bool CBuildProcess::build_plan(InputFile& file, Plan& plan) {
 }
 
 bool CBuildProcess::add_conversion(InputFile& file, FileKind from, FileKind to, bool temporary, Plan& plan,
-                                   VariableSet variables) {
+                                   VariableSet variables, const std::string& base) {
   std::string from_name = kind_name(from);
   if (from == FileKind::kSource || from == FileKind::kPreprocessed) {
     const auto language = file.language();
@@ -80,10 +82,26 @@ bool CBuildProcess::add_conversion(InputFile& file, FileKind from, FileKind to, 
     return fail("Internal error: tool options file `" + tool_options_.name() +
                 "' has no command to convert between " + from_name + " and " + to_name);
   std::string output;
-  if (!output_name(file, to, output)) return false;
+  if (!output_name(file, to, output, base)) return false;
   plan.push_back(std::make_unique<ConversionStep>(context_, records_, *command, output, from_name, to,
                                                   profile_.predefined_macro, temporary, std::move(variables)));
   return true;
+}
+
+// Two objects compiled from one source into one directory (bzip2's makefile
+// makes a static and a position-independent one side by side, zlib's
+// example.o and example64.o) would otherwise share their map and their
+// temporary files, and concurrent compiles would spoil them.
+std::string CBuildProcess::module_base(const InputFile& file, FileKind target) const {
+  const std::string stem(path::stem(file.typed_name()));
+  const std::string& named = output_file(target);
+  if (named.empty()) return stem;
+  std::string base(path::base_name(named));
+  const std::string extension = tool_options_.attribute(kind_name(target)).value_or("");
+  if (!extension.empty() && base.size() > extension.size() &&
+      base.compare(base.size() - extension.size(), extension.size(), extension) == 0)
+    base.resize(base.size() - extension.size());
+  return base;
 }
 
 bool CBuildProcess::offset_name(const InputFile& file, std::string& name) {
@@ -99,7 +117,8 @@ bool CBuildProcess::offset_name(const InputFile& file, std::string& name) {
   return true;
 }
 
-bool CBuildProcess::add_instrumentation(InputFile& file, const std::string& preprocessed, Plan& plan) {
+bool CBuildProcess::add_instrumentation(InputFile& file, const std::string& preprocessed, const std::string& base,
+                                        Plan& plan) {
   const int kind = profile_.instrumenter_kind;
   if (kind < 0 || kind >= static_cast<int>(std::size(kInstrumenters)))
     return fail("Internal error: can't find probeweave info for " + profile_.name + " analysis");
@@ -115,7 +134,6 @@ bool CBuildProcess::add_instrumentation(InputFile& file, const std::string& prep
     return fail("Internal error: tool options file `" + tool_options_.name() +
                 "' has no file extension for type " + extension_attribute);
   const std::string object_directory = output_directory(FileKind::kObject);
-  const std::string base(path::stem(file.typed_name()));
   options.values["instr_file"] =
       path::join(object_directory, base + ".instr" + tool_options_.attribute(extension_attribute).value_or(""));
   std::string map_file;

@@ -240,7 +240,8 @@ void CBuildProcess::make_input_files() {
   }
 }
 
-bool CBuildProcess::output_name(const InputFile& file, FileKind target, std::string& name) {
+bool CBuildProcess::output_name(const InputFile& file, FileKind target, std::string& name,
+                                const std::string& base_override) {
   std::string attribute = kind_name(target);
   if (target == FileKind::kSource || target == FileKind::kPreprocessed) {
     const auto language = file.language();
@@ -257,7 +258,8 @@ bool CBuildProcess::output_name(const InputFile& file, FileKind target, std::str
     directory = output_directory(FileKind::kObject);
     if (directory.empty()) directory = output_directory(FileKind::kExecutable);
   }
-  const std::string base(path::base_name(path::without_extension(file.typed_name())));
+  const std::string base =
+      base_override.empty() ? std::string(path::base_name(path::without_extension(file.typed_name()))) : base_override;
   name = path::join(directory, base + extension);
   if (!output_file(target).empty()) name = output_file(target);
   return true;

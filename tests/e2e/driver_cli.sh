@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# spanrun from the outside (Part 2.1): banner and usage, the failure texts of
+# spanrun from the outside: banner and usage, the failure texts of
 # bad input with exit code 1, the original command run by the driver (a
 # rejected command, preprocessing only), and the -k fallback.
 # usage: driver_cli.sh SPANRUN CW_HOME

@@ -109,10 +109,40 @@ TEST(Plan, DependencyFilesKeepTheirNamesAndTargets) {
     ASSERT_TRUE(t.run(command)) << t.error();
     Words expected = {"gcc", "-E", "-D__SPANLIGHT__"};
     expected.insert(expected.end(), c.expected.begin(), c.expected.end());
-    expected.insert(expected.end(), {"-x", "c", "a.c", "-o", "x/a.i"});
+    expected.insert(expected.end(), {"-x", "c", "a.c", "-o", "x/foo.i"});
     EXPECT_EQ(t.commands(0), expected) << ::testing::PrintToString(c.flags);
     // The compile of the instrumented text writes no dependencies.
-    EXPECT_EQ(t.commands(2), (Words{"gcc", "-c", "-x", "cpp-output", "/cwd/x/a.instr.i", "-o", "x/foo.o"}));
+    EXPECT_EQ(t.commands(2), (Words{"gcc", "-c", "-x", "cpp-output", "/cwd/x/foo.instr.i", "-o", "x/foo.o"}));
+  }
+}
+
+// A module's map and temporary files are named after the source, unless the
+// command names an object whose base name is another: then after the
+// object, so that two objects of one source in one directory (static and
+// position-independent, made side by side by make -j) share nothing.
+TEST(Plan, ModuleFilesFollowANamedObject) {
+  struct Case {
+    Words command;
+    Words names;  // preprocessed, instrumented, map
+  };
+  const Case cases[] = {
+      {{"gcc", "-c", "src/blocksort.c"}, {"blocksort.i", "blocksort.instr.i", "/cwd/blocksort.cwm"}},
+      {{"gcc", "-c", "src/blocksort.c", "-o", "o/blocksort.o"},
+       {"o/blocksort.i", "o/blocksort.instr.i", "/cwd/o/blocksort.cwm"}},
+      {{"gcc", "-fPIC", "-c", "src/blocksort.c", "-o", "blocksort.sho"},
+       {"blocksort.sho.i", "blocksort.sho.instr.i", "/cwd/blocksort.sho.cwm"}},
+      {{"gcc", "-c", "src/blocksort.c", "-o", "d/blocksort.c.o"},
+       {"d/blocksort.c.i", "d/blocksort.c.instr.i", "/cwd/d/blocksort.c.cwm"}},
+      {{"gcc", "-c", "src/blocksort.c", "-o", "example64.o"},
+       {"example64.i", "example64.instr.i", "/cwd/example64.cwm"}},
+  };
+  for (const Case& c : cases) {
+    GccBuild t;
+    t.source("src/blocksort.c");
+    ASSERT_TRUE(t.run(c.command)) << t.error();
+    const Words& instcc = t.commands(1);
+    ASSERT_EQ(instcc.size(), 9u);
+    EXPECT_EQ((Words{instcc[4], instcc[5], instcc[6]}), c.names) << ::testing::PrintToString(c.command);
   }
 }
 
