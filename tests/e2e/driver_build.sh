@@ -108,14 +108,14 @@ EOS
     check "program" "$spanrun" -q gcc -o prog a.o main.o util.o -L../lib -lshared -Wl,-E)
   grep -q "cov05f5e1000util_c" lib/util.cwm && grep -q "cov05f5e1000util_c" app/util.cwm ||
     fail "the two util.c modules should share their offset variable's name"
-  [[ -f lib/libshared_dll.mmp && -f app/prog.mmp ]] || fail "master maps: $(ls lib app)"
+  [[ -f lib/libshared.so_dll.mmp && -f app/prog.mmp ]] || fail "master maps: $(ls lib app)"
   grep -q 'lib/util.cwm' app/prog.mmp && fail "the program's master map lists the library's module"
   exported=$(nm -D --defined-only lib/libshared.so app/prog | grep -E ' (RTIL_|cov0|spanrun_)' || true)
   [[ -z "$exported" ]] || fail "offset module or run-time symbols exported: $exported"
   out=$(cd app && LD_LIBRARY_PATH=../lib ./prog) || fail "prog failed"
   [[ "$out" == "40 3 2" ]] || fail "prog printed '$out'"
-  [[ -f app/prog.cvr && -f app/libshared_dll.cvr ]] || fail "results files: $(ls app)"
-  covered "lib_util" app/libshared_dll.cvr
+  [[ -f app/prog.cvr && -f app/libshared.so_dll.cvr ]] || fail "results files: $(ls app)"
+  covered "lib_util" app/libshared.so_dll.cvr
   covered "app_util" app/prog.cvr
   covered "first" app/prog.cvr
   no_leftovers .

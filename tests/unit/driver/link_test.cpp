@@ -32,6 +32,8 @@ struct Link : GccBuild {
 TEST(LinkTest, ModulesInMapPathOrderWithOffsetsAndBothFiles) {
   Link t;
   ASSERT_TRUE(t.run({"gcc", "-o", "prog", "a.o", "-Llib", "-lb", "-lm"})) << t.error();
+  // Programs have no extension here: the master map's name is the
+  // program's with ".mmp" appended.
   ASSERT_EQ(t.runs.size(), 2u);
   EXPECT_EQ(t.commands(0), (Words{"gcc", "-c", "-fvisibility=hidden", kCovmapSource, "-o", kCovmapObject}));
   EXPECT_EQ(t.commands(1), (Words{"gcc", kCovmapObject, "a.o", "-Llib", "-lb", "-lm", kRuntime, "-o", "prog"}));
@@ -64,15 +66,15 @@ TEST(LinkTest, ModulesInMapPathOrderWithOffsetsAndBothFiles) {
 TEST(LinkTest, SourcesCompiledHereComeFirstAndAreScanned) {
   Link t;
   t.source("main.c");
-  ASSERT_TRUE(t.run({"gcc", "-O2", "-m32", "main.c", "a.o", "-o", "bin/prog"})) << t.error();
+  ASSERT_TRUE(t.run({"gcc", "-O2", "-m32", "main.c", "a.o", "-o", "bin/prog.1"})) << t.error();
   ASSERT_EQ(t.runs.size(), 5u);
   EXPECT_EQ(t.commands(2), (Words{"gcc", "-c", "-O2", "-m32", "-x", "cpp-output", "/cwd/main.instr.i", "-o",
                                   "main.o"}));
   // The offset module is compiled for the same target (-m32).
   EXPECT_EQ(t.commands(3), (Words{"gcc", "-c", "-m32", "-fvisibility=hidden", kCovmapSource, "-o", kCovmapObject}));
   EXPECT_EQ(t.commands(4),
-            (Words{"gcc", "main.o", kCovmapObject, "-O2", "-m32", "a.o", kRuntime, "-o", "bin/prog"}));
-  const std::string master = t.files.content("/cwd/bin/prog.mmp").value_or("");
+            (Words{"gcc", "main.o", kCovmapObject, "-O2", "-m32", "a.o", kRuntime, "-o", "bin/prog.1"}));
+  const std::string master = t.files.content("/cwd/bin/prog.1.mmp").value_or("");
   EXPECT_EQ(master.substr(0, master.find("@@@")), "MMPCovRes 0 4 1700000000\n/cwd/main.cwm 7\n/m/a.cwm 7\n");
   EXPECT_NE(t.files.content(kCovmapSource)->find("int cov033a1b2c4main_c = 0;\nint cov0a = 7;\n"),
             std::string::npos);
@@ -85,7 +87,7 @@ TEST(LinkTest, NothingInstrumentedLinksPlainly) {
   ASSERT_EQ(t.runs.size(), 1u);
   EXPECT_EQ(t.commands(0), (Words{"gcc", "x.o", "-lm", "-o", "a.out"}));
   EXPECT_TRUE(t.printed("spanrun: Using `a.out' as the output executable\n"));
-  EXPECT_FALSE(t.files.exists("/cwd/a.mmp"));
+  EXPECT_FALSE(t.files.exists("/cwd/a.out.mmp"));
   EXPECT_FALSE(t.files.exists(kCovmapSource));
 }
 
@@ -176,9 +178,9 @@ TEST(LinkTest, SharedLibraryGetsItsOwnMasterMapAndSkipsLinkedLibraries) {
   t.state.rtil_vulture = false;
   ASSERT_TRUE(t.run({"gcc", "-shared", "-o", "libx.so", "a.o", "libother.so"})) << t.error();
   EXPECT_EQ(t.commands(1), (Words{"gcc", kCovmapObject, "-shared", "a.o", "libother.so", kRuntime, "-o", "libx.so"}));
-  ASSERT_TRUE(t.files.exists("/cwd/libx_dll.mmp"));
+  ASSERT_TRUE(t.files.exists("/cwd/libx.so_dll.mmp"));
   const std::string covmap = t.files.content(kCovmapSource).value_or("");
-  EXPECT_NE(covmap.find("int RTIL_boot = 0;\nchar RTIL_res_filename[] = \"libx_dll.cvr\";\n"), std::string::npos)
+  EXPECT_NE(covmap.find("int RTIL_boot = 0;\nchar RTIL_res_filename[] = \"libx.so_dll.cvr\";\n"), std::string::npos)
       << covmap;
   EXPECT_NE(covmap.find("int RTIL_use_vulture = 0;\n"), std::string::npos);
   EXPECT_EQ(covmap.find("other"), std::string::npos);
@@ -212,6 +214,43 @@ TEST(LinkTest, FailingCompilesAndLinks) {
     EXPECT_FALSE(t.run({"gcc", "-o", "prog", "a.o"}));
     EXPECT_EQ(t.error(), "Link step failed: Command exited with code 1");
   }
+}
+
+}  // namespace
+}  // namespace spanlight::driver
+
+namespace spanlight::driver {
+namespace {
+
+// Microsoft's cl, classified and linked through its tool options file: the
+// program is named after the first input, the master map's extension takes
+// the place of ".exe", the offset module is the `win32-msvc` one.
+TEST(LinkTest, ClNamesThingsAfterTheFirstInputAndWritesTheWin32OffsetModule) {
+  GccBuild t("cl");
+  t.files.add("first.obj", object_text("/m/a.cwm", kCrcA, 7));
+  t.files.add("/m/a.cwm", map_text("a.c", "cov0a", kCrcA, 7, 3));
+  // A library not found as named is looked for along the LIB directories.
+  t.environment.variables["LIB"] = "/nothing;;/sdk/lib";
+  t.files.add("/sdk/lib/kernel32.lib", "!<arch>\n");
+  ASSERT_TRUE(t.run({"cl", "first.obj", "kernel32.lib"})) << t.error();
+  EXPECT_TRUE(t.printed("spanrun: Using `first.exe' as the output executable\n"));
+  EXPECT_TRUE(t.printed("spanrun: Using `/sdk/lib/kernel32.lib' as complete path for `kernel32.lib'\n"));
+  ASSERT_EQ(t.runs.size(), 2u);
+  EXPECT_EQ(t.commands(0), (Words{"cl", "/nologo", "/c", kCovmapSource, "/Fo.spanrun.42/_covmap.obj"}));
+  EXPECT_EQ(t.commands(1), (Words{"cl", "/nologo", "/Fefirst.exe", ".spanrun.42/_covmap.obj", "/home/sp/lib/spanrun.lib",
+                                  "first.obj", "kernel32.lib"}));
+  ASSERT_TRUE(t.files.exists("/cwd/first.mmp"));
+  const std::string covmap = t.files.content(kCovmapSource).value_or("");
+  EXPECT_NE(covmap.find("#include <windows.h>\n"), std::string::npos);
+  EXPECT_NE(covmap.find("CRITICAL_SECTION RTIL_mutexes[7];\n"), std::string::npos);
+
+  GccBuild dll("cl");
+  dll.files.add("first.obj", object_text("/m/a.cwm", kCrcA, 7));
+  dll.files.add("/m/a.cwm", map_text("a.c", "cov0a", kCrcA, 7, 3));
+  ASSERT_TRUE(dll.run({"cl", "/LD", "first.obj"})) << dll.error();
+  EXPECT_TRUE(dll.files.exists("/cwd/first_dll.mmp"));
+  EXPECT_NE(dll.files.content(kCovmapSource)->find("char RTIL_res_filename[] = \"first_dll.cvr\";\n"),
+            std::string::npos);
 }
 
 }  // namespace
