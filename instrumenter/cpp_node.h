@@ -33,9 +33,9 @@ enum NodeMark : std::uint32_t {
   // Evaluated by the compiler or not at all (case labels, sizeof, array
   // sizes, static initializers, ...): no decision or condition probe below.
   kMarkQuiet = 0x400,
-  // Asks the compiler whether something is a constant
-  // (`__builtin_constant_p`, `__va_arg_pack_len`); passed up to every node
-  // built over it. A decision over it must stay foldable: it gets no probe.
+  // Asks the compiler whether something is a constant (`__builtin_constant_p`,
+  // `__builtin_va_arg_pack_len`); passed up to every node built over it. A
+  // decision over it must stay foldable: it gets no probe.
   kMarkFolded = 0x1000,
   // The last statement of a GNU statement expression, whose value is the
   // expression's: its statement probe must not wrap it in braces.

@@ -60,7 +60,7 @@ bool takes_constant_arguments(std::string_view name) {
 // Calls that the compiler answers with a constant once it has inlined and
 // folded: a branch over them must stay visible to it.
 bool asks_for_constant(std::string_view name) {
-  return name == "__builtin_constant_p" || name == "__va_arg_pack_len";
+  return name == "__builtin_constant_p" || name == "__builtin_va_arg_pack_len";
 }
 
 }  // namespace

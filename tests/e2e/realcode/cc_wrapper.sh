@@ -7,18 +7,29 @@
 #   instcc  preprocessed, rewritten by `instcc $SPANLIGHT_INSTCC_OPTIONS` and
 #           the rewritten text compiled to the object the command asked for.
 # Failures of instcc are logged to $SPANLIGHT_FAILURE_LOG and fail the command.
+#
+# In instcc mode with $SPANLIGHT_MAP_DIR set, each compile keeps its module
+# map there (named by its offset variable), and a link of objects (a program
+# or a shared library) gets what the driver gives it at link time: the
+# instrumented modules are found by their identification strings in the
+# objects and archives linked, and $SPANLIGHT_MAKE_COVMAP writes their offset
+# module (OUTPUT.mmp as the master map's name, so the output writes
+# OUTPUT.cvr), which is linked with $SPANLIGHT_RUNTIME_LIB. OUTPUT.locs beside
+# the maps holds the output's number of locations.
 set -u
 real_cc=${SPANLIGHT_REAL_CC:-gcc}
 mode=${SPANLIGHT_WRAP_MODE:-plain}
 read -r -a extra <<<"${SPANLIGHT_EXTRA_CFLAGS:-}"
 
 args=("$@")
-compile=0 source="" output="" rest=()
+compile=0 source="" output="" rest=() inputs=() no_link=0
 i=0
 while (( i < ${#args[@]} )); do
   a=${args[i]}
   case "$a" in
     -c) compile=1 ;;
+    -E|-S|-M|-MM) no_link=1; rest+=("$a") ;;
+    *.o|*.sho|*.lo|*.a) inputs+=("$a"); rest+=("$a") ;;
     -o) i=$((i + 1)); output=${args[i]:-} ;;
     -o*) output=${a#-o} ;;
     *.c) if [[ -z "$source" && "$a" != -* ]]; then source=$a; else rest+=("$a"); fi ;;
@@ -27,6 +38,29 @@ while (( i < ${#args[@]} )); do
   i=$((i + 1))
 done
 
+# A link of objects: the offset module of the instrumented modules among
+# them. A module's identification string coVM_S names its offset variable
+# cov0_S and so its map.
+link_instrumented() {
+  local dir=$SPANLIGHT_MAP_DIR program maps=() total=0 variable
+  program=$(basename "${output:-a.out}")
+  for variable in $(grep -aohE 'coVM_[0-9a-f]{12}' "${inputs[@]}" 2>/dev/null | sort -u); do
+    [[ -f "$dir/cov0_${variable#coVM_}.cwm" ]] && maps+=("$dir/cov0_${variable#coVM_}.cwm")
+  done
+  (( ${#maps[@]} )) && total=$(awk 'p { s += $1; p = 0 } /^#num_locs/ { p = 1 } END { print s + 0 }' "${maps[@]}")
+  if (( total == 0 )); then
+    exec "$real_cc" "$@" "${extra[@]}"
+  fi
+  "${SPANLIGHT_MAKE_COVMAP:?}" --mmp "$dir/$program.mmp" "$dir/_covmap_$program.c" "${maps[@]}" || exit 1
+  # Position-independent: shared libraries get one too.
+  "$real_cc" -fPIC -c "$dir/_covmap_$program.c" -o "$dir/_covmap_$program.o" || exit 1
+  echo "$total" >"$dir/$program.locs"
+  exec "$real_cc" "$@" "${extra[@]}" "$dir/_covmap_$program.o" "${SPANLIGHT_RUNTIME_LIB:?}" -pthread
+}
+
+if (( ! compile && ! no_link && ${#inputs[@]} )) && [[ "$mode" == instcc && -n "${SPANLIGHT_MAP_DIR:-}" ]]; then
+  link_instrumented "$@"
+fi
 if (( ! compile )) || [[ -z "$source" || "$mode" == plain ]]; then
   exec "$real_cc" "$@" "${extra[@]}"
 fi
@@ -57,6 +91,13 @@ case "$mode" in
       exit 1
     fi
     [[ -n "${SPANLIGHT_KEEP_DIR:-}" ]] && { mkdir -p "$SPANLIGHT_KEEP_DIR"; cp "$work/$stem.inst.c" "$work/$stem.cwm" "$SPANLIGHT_KEEP_DIR/"; }
+    if [[ -n "${SPANLIGHT_MAP_DIR:-}" ]]; then
+      # Renamed into place whole: a link running beside this compile reads
+      # only complete maps.
+      mkdir -p "$SPANLIGHT_MAP_DIR" &&
+      cp "$work/$stem.cwm" "$SPANLIGHT_MAP_DIR/$offset_var.cwm.part" &&
+      mv "$SPANLIGHT_MAP_DIR/$offset_var.cwm.part" "$SPANLIGHT_MAP_DIR/$offset_var.cwm" || exit 1
+    fi
     "$real_cc" "${rest[@]}" "${extra[@]}" -c -x c "$work/$stem.inst.c" -o "$output"
     ;;
   *)

@@ -85,3 +85,34 @@ test_project() {
       ;;
   esac
 }
+
+# Checks the results files in $2 that programs linked by cc_wrapper.sh with
+# the maps of $1 wrote, with the decoder $3: each decodes cleanly with every
+# location below its program's number of locations (PROGRAM.locs), and a
+# build with locations wrote at least one. Prints a summary or the failure.
+check_results() {
+  local maps=$1 results=$2 cvrdump=$3 file program below keys=0 data=0 files=0
+  shopt -s nullglob
+  local with_locations=("$maps"/*.locs)
+  for file in "$results"/*.cvr; do
+    program=$(basename "$file" .cvr)
+    if [[ ! -f "$maps/$program.locs" ]]; then
+      echo "results file $file of a program that was not linked with an offset module"
+      return 1
+    fi
+    below=$(cat "$maps/$program.locs")
+    if ! "$cvrdump" --below "$below" "$file" >"$file.txt" 2>"$file.err"; then
+      echo "results file $file does not decode cleanly below $below locations:"
+      head -n 5 "$file.err"
+      return 1
+    fi
+    files=$((files + 1))
+    keys=$((keys + $(wc -l <"$file.txt")))
+    data=$((data + $(grep -c '^data ' "$file.txt")))
+  done
+  if (( ${#with_locations[@]} && files == 0 )); then
+    echo "no results file was written"
+    return 1
+  fi
+  echo "$files results files, $keys keys, $data data keys"
+}
