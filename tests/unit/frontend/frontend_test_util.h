@@ -107,6 +107,8 @@ struct RunResult {
   std::string errors;
   FileTable files;
   unsigned lines = 0;
+  unsigned locations = 0;
+  int mcc_table_size = 0;
 };
 
 // The whole front end over `text`, as instcc runs it: file 0 is "m.c".
@@ -120,6 +122,8 @@ inline RunResult instrument(const std::string& text, const RunSettings& settings
     SourceInstrumenter instrumenter(settings, r.files);
     r.ok = instrumenter.run(in, out);
     r.lines = instrumenter.lines_read();
+    r.locations = instrumenter.location_count();
+    r.mcc_table_size = instrumenter.mcc_table_size();
   }
   r.errors = ::testing::internal::GetCapturedStderr();
   r.output = read_all(out);
