@@ -89,10 +89,29 @@ TEST(ParseError, AtTheVeryEndDropsTheUnfinishedDefinitionQuietly) {
   EXPECT_EQ(r.output.find("return"), std::string::npos);
 }
 
-TEST(ParseError, InsideAnExpressionTheParseGoesOn) {
-  const RunResult r = instrument("int f(void) { return 2 + ; }\nint g(void) { return 3; }\n");
-  EXPECT_TRUE(r.ok);
-  EXPECT_NE(r.output.find("int g ( void ) { return 3 ; }"), std::string::npos);
+// The recovery inside an expression keeps every token it discarded, in
+// their order, so that the rewritten file still holds the whole input.
+TEST(ParseError, InsideAnExpressionTheParseGoesOnAndKeepsEveryToken) {
+  const char* cases[] = {
+      "int f(void) { return 2 + ; }",
+      "int f(int v) { v = __builtin_unknown(int *, 3) + 1; return v; }",
+      "int f(int v) { foo bar; return v; }",
+      "int f(int v) { v = 1 2 3; return v ? v : 0; }",
+      "int f(int v) { if (v = ) return (v +) * ; return v; }",
+      "int f(int v) { g(v, , int, (char) ); return v; }",
+  };
+  const auto without_blanks = [](const std::string& text) {
+    std::string kept;
+    for (char c : text)
+      if (c != ' ' && c != '\n') kept += c;
+    return kept;
+  };
+  for (const char* text : cases) {
+    const std::string input = std::string(text) + "\nint after(void) { return 3; }\n";
+    const RunResult r = instrument(input);
+    EXPECT_TRUE(r.ok) << text << "\n" << r.errors;
+    EXPECT_EQ(without_blanks(body_of(r.output)), without_blanks(input)) << text;
+  }
 }
 
 TEST(BadInput, NeverACrashOrAHang) {
