@@ -191,12 +191,24 @@ bool CBuildProcess::handle_attribute(const std::string& name, ArgumentRecord& re
 
 void CBuildProcess::library_ref(const ArgumentRecord& record) {
   const std::string library = record.embedded_value();
+  // Where the linker prefers a shared library to an archive in the same
+  // directory (the attribute `library_ref_shared` names its extension), the
+  // shared one is what goes into the program, unless the link is static.
+  std::vector<std::string> names;
+  if (const auto shared = tool_options_.attribute("library_ref_shared")) {
+    bool static_link = false;
+    for (const ArgumentRecord& r : records_) static_link = static_link || r.attributes.has("static_link");
+    if (!static_link) names.push_back("lib" + library + *shared);
+  }
+  names.push_back("lib" + library + ".a");
   for (const std::string& directory : library_directories_) {
-    const std::string candidate = path::join(directory, "lib" + library + ".a");
-    if (context_.files.exists(candidate)) {
-      referenced_libraries_.push_back(candidate);
-      context_.messages.verbose("Using `%s' as -l%s", {candidate, library});
-      return;
+    for (const std::string& name : names) {
+      const std::string candidate = path::join(directory, name);
+      if (context_.files.exists(candidate)) {
+        referenced_libraries_.push_back(candidate);
+        context_.messages.verbose("Using `%s' as -l%s", {candidate, library});
+        return;
+      }
     }
   }
   context_.messages.verbose("No match for -l%s", {library});

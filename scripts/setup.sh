@@ -9,6 +9,7 @@ packages=(
   g++ cmake make flex bison
   libgtest-dev libgmock-dev libbenchmark-dev
   dpkg-dev time
+  clang autoconf automake libtool
 )
 
 src_list=/etc/apt/sources.list.d/spanlight-src.sources

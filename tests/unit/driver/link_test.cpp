@@ -186,6 +186,22 @@ TEST(LinkTest, SharedLibraryGetsItsOwnMasterMapAndSkipsLinkedLibraries) {
   EXPECT_EQ(covmap.find("other"), std::string::npos);
 }
 
+// -l takes a shared library before an archive in the same directory, as
+// the linker does, unless the link is static: the modules of an archive the
+// linker does not use are not the program's.
+TEST(LinkTest, LibraryReferencePrefersTheSharedLibrary) {
+  for (const bool static_link : {false, true}) {
+    Link t;
+    t.files.add("lib/libb.so", object_text("/m/B.cwm", kCrcB, 5) + "@(//)CovInstr 11/14/23");
+    Words command = {"gcc", "-o", "prog", "a.o", "-Llib", "-lb"};
+    if (static_link) command.push_back("-static");
+    ASSERT_TRUE(t.run(command)) << t.error();
+    const std::string master = t.files.content("/cwd/prog.mmp").value_or("");
+    EXPECT_EQ(master.find("/m/B.cwm") != std::string::npos, static_link) << master;
+    EXPECT_TRUE(t.printed(static_link ? "spanrun: Using `lib/libb.a' as -lb\n" : "spanrun: Using `lib/libb.so' as -lb\n"));
+  }
+}
+
 TEST(LinkTest, OffsetModuleCompilerAndItsOptions) {
   Link t;
   t.state.covmap_cc = "clang";
