@@ -66,10 +66,9 @@ bool CBuildProcess::link() {
   std::vector<std::string> link_inputs;
   for (std::size_t i = 0; i < files_.size(); ++i)
     if (!plans_[i].empty()) link_inputs.push_back(files_[i].current_name());
-  const std::size_t compiled = link_inputs.size();
-  if (!generate_covmap(executable, std::vector<std::string>(link_inputs.begin(), link_inputs.end()), link_inputs))
-    return false;
-  const bool instrumented = link_inputs.size() > compiled;
+  const std::vector<std::string> compiled = link_inputs;
+  if (!generate_covmap(executable, compiled, link_inputs)) return false;
+  const bool instrumented = link_inputs.size() > compiled.size();
 
   const char* command_name = instrumented ? "link_instr_exe" : "link_exe";
   const CommandTemplate* command = tool_options_.command(command_name);

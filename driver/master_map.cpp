@@ -64,8 +64,8 @@ bool OffsetModuleGenerator::add(const std::string& file, const std::string& text
   if ((map.location_count & kLocationCountMask) != id->location_count)
     return fail(mismatch + " (number of locations mismatch)");
 
-  const auto place = std::lower_bound(modules_.begin(), modules_.end(), id->map_path,
-                                      [](const ModuleEntry& m, const std::string& p) { return byte_less(m.map_path, p); });
+  const auto before = [](const ModuleEntry& m, const std::string& p) { return byte_less(m.map_path, p); };
+  const auto place = std::lower_bound(modules_.begin(), modules_.end(), id->map_path, before);
   if (place != modules_.end() && place->map_path == id->map_path) return true;  // seen in an earlier input
   ModuleEntry entry;
   entry.map_path = id->map_path;

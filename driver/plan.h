@@ -60,10 +60,10 @@ class ConversionStep : public Step {
   const std::string& source_kind() const { return source_kind_; }
   FileKind target() const { return target_; }
   bool temporary() const { return temporary_; }
-  // The command as it would run for an input named `input`.
-  bool expand(const std::string& input, ExpandedCommand& command);
 
  private:
+  bool expand(const std::string& input, ExpandedCommand& command);
+
   BuildContext& context_;
   const std::vector<ArgumentRecord>& records_;
   const CommandTemplate& command_;

@@ -80,11 +80,6 @@ class FakeFileSystem : public FileSystem {
     return it->second;
   }
   void remove(const std::string& path) { files_.erase(path); }
-  std::vector<std::string> names() const {
-    std::vector<std::string> result;
-    for (const auto& entry : files_) result.push_back(entry.first);
-    return result;
-  }
 
   std::map<std::string, std::int64_t> access_times;
   std::set<std::string> unwritable;
