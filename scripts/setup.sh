@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   dpkg-dev time
   clang autoconf automake libtool
+  valgrind
 )
 
 src_list=/etc/apt/sources.list.d/spanlight-src.sources
