@@ -309,8 +309,10 @@ function_body
   ;
 
 function_block
-  : %empty         { $$ = EMPTY(); }
-  | block_items    { $$ = N($1); }
+  : %empty                  { $$ = EMPTY(); }
+  | block_items             { $$ = N($1); }
+  | end_label               { $$ = N($1); }
+  | block_items end_label   { $$ = N($1, $2); }
   ;
 
 /* ------------------------------------------------------------- declarations */
@@ -547,6 +549,19 @@ asm_label
 declarator
   : after_type_declarator
   | notype_declarator
+  | attributed_direct_declarator
+  | pointer attributed_direct_declarator   { $$ = P->named(N($1, $2), $2); }
+  ;
+
+/* `( __attribute__ ((...)) declarator )`, as in
+   `void (__attribute__ ((noreturn)) *handler) (int);`. Not in parameters,
+   where `( __attribute__` may as well begin the parameters of a function
+   type. */
+attributed_direct_declarator
+  : LP attributes notype_declarator RP                 { $$ = P->named(N($1, $2, $3, $4), $3); }
+  | LP attributes after_type_declarator RP             { $$ = P->named(N($1, $2, $3, $4), $3); }
+  | attributed_direct_declarator array_suffix          { $$ = P->named(N($1, $2), $1); }
+  | attributed_direct_declarator function_suffix       { $$ = P->function_named(N($1, $2), $1, $2); }
   ;
 
 /* Declarators whose name is an identifier. */
@@ -768,8 +783,21 @@ labeled_statement
   ;
 
 compound_statement
-  : LC scope_open RC                { $$ = N($1, $2, $3); P->close_scope(); }
-  | LC scope_open block_items RC    { $$ = N($1, $2, $3, $4); P->close_scope(); }
+  : LC scope_open RC                          { $$ = N($1, $2, $3); P->close_scope(); }
+  | LC scope_open block_items RC              { $$ = N($1, $2, $3, $4); P->close_scope(); }
+  | LC scope_open end_label RC                { $$ = N($1, $2, $3, $4); P->close_scope(); }
+  | LC scope_open block_items end_label RC    { $$ = N($1, $2, $3, $4, $5); P->close_scope(); }
+  ;
+
+/* A label right before `}` (C23; GNU C took it earlier). A case label there
+   still gets its case probe, on an empty node that stands for the missing
+   statement. */
+end_label
+  : IDENTIFIER COLON                    { $$ = N($1, $2); }
+  | CASE constant_expression COLON      { $$ = N($1, $2, $3, EMPTY()); MARK($$->children[3], kMarkCase); P->quiet($2); }
+  | CASE constant_expression ELLIPSIS constant_expression COLON
+      { $$ = N($1, $2, $3, $4, $5, EMPTY()); MARK($$->children[5], kMarkCase); P->quiet($2); P->quiet($4); }
+  | DEFAULT COLON                       { $$ = N($1, $2, EMPTY()); MARK($$->children[2], kMarkCase); }
   ;
 
 scope_open
@@ -937,6 +965,11 @@ postfix_expression
   | postfix_expression LB expression RB              { $$ = N($1, $2, $3, $4); }
   | postfix_expression LP RP                         { $$ = N($1, $2, $3); P->call($$, $1, nullptr); }
   | postfix_expression LP argument_list RP           { $$ = N($1, $2, $3, $4); P->call($$, $1, $3); }
+  /* Builtins that take a type among their arguments, as
+     `__builtin_convertvector (v, T)`. */
+  | postfix_expression LP argument_list COMMA type_name RP   { $$ = N($1, $2, $3, $4, $5, $6); }
+  | postfix_expression LP type_name RP                       { $$ = N($1, $2, $3, $4); }
+  | postfix_expression LP type_name COMMA argument_list RP   { $$ = N($1, $2, $3, $4, $5, $6); }
   | postfix_expression DOT member_name               { $$ = N($1, $2, $3); }
   | postfix_expression ARROW member_name             { $$ = N($1, $2, $3); }
   | postfix_expression ICR                           { $$ = N($1, $2); }

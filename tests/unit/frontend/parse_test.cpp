@@ -34,6 +34,10 @@ TEST(Grammar, AcceptsTheGnuDialect) {
       "int outer(int n) { int sq(int x) { return x * x; } return sq(n); }",
       "int f6(int x) { asm goto (\"\" :::: out); return x; out: return 0; }",
       "void f4(int n, int a[static 3], int b[const n]); unsigned __int128 u128;",
+      "void f7(int k) { switch (k) { case 1: f7(1); default: } if (k) goto end; k++; end: }",
+      "typedef float v4sf __attribute__((vector_size(16))); typedef int v4si __attribute__((vector_size(16)));"
+      " v4sf f8(v4si v) { return __builtin_convertvector(v, v4sf) + __builtin_foo(int, 2); }",
+      "void (__attribute__((noreturn)) *handler)(int); struct cb { int (__attribute__((unused)) *f)(void); };",
   };
   for (const char* text : cases) {
     const RunResult r = instrument(text);

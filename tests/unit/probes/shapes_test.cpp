@@ -54,6 +54,11 @@ TEST(Shapes, ExactText) {
        "RTIL_Case(V+1, &__sepuku_bit__);{ int __sepuku_bit__ = 1; RTIL_SwitchStart(V+2);switch ( k ) { default : "
        "RTIL_Case(V+3, &__sepuku_bit__);; }  RTIL_SwitchEnd(V+4, &__sepuku_bit__); } }  "
        "RTIL_SwitchEnd(V+5, &__sepuku_bit__); } } "},
+      // A case label right before `}` still has its probe.
+      {"case label at the end of the switch", kDecisionBit, "void f(int k) { switch (k) { case 1: k++; default: } }",
+       "void f ( int k ) { { int __sepuku_bit__ = 1; RTIL_SwitchStart(V+0);switch ( k ) { case 1 : "
+       "RTIL_Case(V+1, &__sepuku_bit__);k ++ ; default : RTIL_Case(V+2, &__sepuku_bit__);}  "
+       "RTIL_SwitchEnd(V+3, &__sepuku_bit__); } } "},
       {"?: inside an expression", kDecisionBit | kConditionBit, "int f(int a) { return a > 1 ? a : -a; }",
        "int f ( int a ) { return RTIL_Decision(V+0, ( RTIL_Condition(V+1, ( a > 1  ) != 0 )  ) != 0  ) ? a : - a ; } "},
   };
