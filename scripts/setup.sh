@@ -11,6 +11,7 @@ packages=(
   dpkg-dev time
   clang autoconf automake libtool
   valgrind
+  llvm libclang-dev llvm-dev python3
 )
 
 src_list=/etc/apt/sources.list.d/spanlight-src.sources
