@@ -21,9 +21,8 @@
 //      clang's coverage mapping does, and expansions the places of the
 //      macro expansions it lies in, innermost first, as "line,col,file"
 //      joined by "|" (empty outside macros).
-//   K  region_id file line runs_into
-//      a case or default label, at its line; runs_into 1 when control can
-//      also reach it from the statement before it.
+//   K  region_id file line
+//      a case or default label, at its line.
 //   D  id kind file line asks_constant
 //      a decision: kind if, while, do, for or cond (the first operand of
 //      ?:), file and line of its expression's first token after macro
@@ -221,42 +220,9 @@ class Walker {
       int id = next_region_++;
       print_region(id, "case", false, c->getBeginLoc(), c->getColonLoc());
       SourceLocation at = sm_.getExpansionLoc(c->getBeginLoc());
-      std::printf("K\t%d\t%s\t%u\t%d\n", id, file_of(at).c_str(), sm_.getExpansionLineNumber(at),
-                  runs_into(s, c) ? 1 : 0);
+      std::printf("K\t%d\t%s\t%u\n", id, file_of(at).c_str(), sm_.getExpansionLineNumber(at));
     }
     if (!has_default && instrumented(s->getCond())) region(s->getCond(), "switch");
-  }
-
-  // Whether control can reach label c other than by the switch's jump:
-  // it is the statement of another label, or the statement before it in
-  // the switch's block can complete normally.
-  static bool runs_into(const SwitchStmt* s, const SwitchCase* c) {
-    for (const SwitchCase* other = s->getSwitchCaseList(); other; other = other->getNextSwitchCase())
-      if (other->getSubStmt() == c) return true;
-    auto* body = dyn_cast<CompoundStmt>(s->getBody());
-    if (!body) return false;
-    const Stmt* before = nullptr;
-    for (const Stmt* item : body->body()) {
-      if (item == c) return before && completes(before);
-      before = item;
-    }
-    return true;  // nested in another statement: assume it can
-  }
-
-  // Whether statement s can complete normally (when unsure, yes).
-  static bool completes(const Stmt* s) {
-    while (auto* label = dyn_cast<SwitchCase>(s)) s = label->getSubStmt();
-    if (auto* label = dyn_cast<LabelStmt>(s)) return completes(label->getSubStmt());
-    if (isa<BreakStmt>(s) || isa<ReturnStmt>(s) || isa<GotoStmt>(s) || isa<ContinueStmt>(s) ||
-        isa<IndirectGotoStmt>(s))
-      return false;
-    if (auto* block = dyn_cast<CompoundStmt>(s)) return block->body_empty() || completes(block->body_back());
-    if (auto* i = dyn_cast<IfStmt>(s))
-      return !i->getElse() || completes(i->getThen()) || completes(i->getElse());
-    if (auto* e = dyn_cast<Expr>(s))
-      if (auto* call = dyn_cast<CallExpr>(e->IgnoreParenImpCasts()))
-        if (const FunctionDecl* f = call->getDirectCallee()) return !f->isNoReturn();
-    return true;
   }
 
   static bool builtin_named(const CallExpr* call, std::initializer_list<llvm::StringRef> names) {

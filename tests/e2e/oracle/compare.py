@@ -3,12 +3,15 @@
 
   compare.py --export EXPORT.json --conditions CONDITIONS.txt
              --functions FUNC_REPORT.txt --lines LINE_REPORT.txt --width W
+             --root CLANG_SOURCE_DIR
 
 EXPORT.json is `llvm-cov export -skip-expansions` of the clang build;
 CONDITIONS.txt is clang_conditions' output over the same sources (the
 decisions, conditions, case labels and branch regions as clang's parser sees
 them); FUNC_REPORT.txt is `spreport -fc -func -nw W` and LINE_REPORT.txt
-`spreport -cdc -line -nw W` of the instrumented build's results.
+`spreport -cdc -line -nw W` of the instrumented build's results; the
+functions compared are those defined below CLANG_SOURCE_DIR. Both builds
+are of the same sources, so files are matched by their base names.
 
 Compared, function by function and condition by condition:
   - whether each function was entered (spreport's H or -, llvm's count);
@@ -47,10 +50,6 @@ RULES = collections.OrderedDict([
      "condition over setjmp's value: after a longjmp it returns a second "
      "time and the condition is false, which instcc sees and llvm's counters "
      "(false = reached - true) do not"),
-    ("fallthrough",
-     "case label reached by running on from the statement or label before "
-     "it: llvm counts it as taken, instcc counts only the label the switch "
-     "jumped to"),
 ])
 
 
@@ -116,12 +115,11 @@ def llvm_branches(fn):
 # clang_conditions' side
 
 class Region:
-    def __init__(self, fields, function):
+    def __init__(self, fields):
         self.id, self.kind, flags, file, line, col, end_line, end_col, chain = fields
         self.folded = "f" in flags
         self.returns_twice = "t" in flags
         self.in_system_header = "s" in flags
-        self.function = function
         self.spelled = (os.path.normpath(file), int(line), int(col), int(end_line), int(end_col))
         expansions = []
         for step in filter(None, chain.split("|")):
@@ -138,7 +136,7 @@ class Program:
         self.regions_of = collections.defaultdict(list)  # (file, name) -> [Region]
         # id -> [kind, file, line, [(region id, negated)], asks constant]
         self.decisions = collections.OrderedDict()
-        self.cases = []              # (region id, file, line, runs into)
+        self.cases = []              # (region id, file, line)
         function = None
         for line in open(path):
             f = line.rstrip("\n").split("\t")
@@ -146,7 +144,7 @@ class Program:
                 function = (base(f[1]), f[3])
                 self.functions.append((base(f[1]), int(f[2]), f[3]))
             elif f[0] == "R":
-                r = Region(f[1:], function)
+                r = Region(f[1:])
                 self.regions[r.id] = r
                 self.regions_of[function].append(r)
             elif f[0] == "D":
@@ -154,42 +152,40 @@ class Program:
             elif f[0] == "C":
                 self.decisions[f[1]][3].append((None if f[2] == "-" else f[2], f[3] == "1"))
             elif f[0] == "K":
-                self.cases.append((f[1], base(f[2]), int(f[3]), f[4] == "1"))
+                self.cases.append((f[1], base(f[2]), int(f[3])))
 
 
 def match_regions(program, llvm, differences):
-    """Gives each region the outcomes of the llvm branch at its place."""
+    """Gives each region the outcomes of the llvm branch at its place; every
+    llvm branch must find its region."""
     matched = 0
-    for (file, name), regions in program.regions_of.items():
-        fn = llvm.get((file, name))
-        if fn is None:
-            continue
+    for (file, name), fn in llvm.items():
         waiting = collections.defaultdict(list)
-        for r in regions:
+        for r in program.regions_of.get((file, name), []):
             if not r.folded and not r.in_system_header:
                 waiting[r.key].append(r)
         orphans = []
         for key, spelled, true, false in llvm_branches(fn):
-            candidates = waiting.get(key) if key else None
-            if candidates:
-                r = candidates.pop(0)
-                r.outcomes = (true > 0, false > 0)
-                matched += 1
-            else:
-                orphans.append((key, spelled, true, false))
-        # A branch whose expansion region llvm lost has no root: matched by
-        # its spelling with the first waiting region of the same spelling.
-        for key, spelled, true, false in orphans:
-            pick = None
-            for k, candidates in waiting.items():
-                if candidates and k[:5] == spelled:
-                    pick = candidates.pop(0)
-                    break
+            if key is None:
+                orphans.append((spelled, true, false))
+                continue
+            candidates = waiting.get(key)
+            if not candidates:
+                differences.fault("llvm branch of %s in %s at %s has no condition in clang's tree"
+                                  % (name, file, key))
+                continue
+            candidates.pop(0).outcomes = (true > 0, false > 0)
+            matched += 1
+        # A branch in an expansion whose own expansion region llvm lost has
+        # no place to start from: it takes the first waiting region of the
+        # same spelling.
+        for spelled, true, false in orphans:
+            pick = next((c for k, c in waiting.items() if c and k[:5] == spelled), None)
             if pick is None:
                 differences.fault("llvm branch of %s in %s at %s has no condition in clang's tree"
                                   % (name, file, spelled))
                 continue
-            pick.outcomes = (true > 0, false > 0)
+            pick.pop(0).outcomes = (true > 0, false > 0)
             matched += 1
     return matched
 
@@ -283,7 +279,7 @@ def compare_conditions(program, ours, differences):
             differences.explained("asks-constant")
             continue
         by_line[(file, line)].append((kind, conditions))
-    compared = 0
+    compared = collections.Counter()  # by decision kind, and "operand" for && and || operands
     for place in sorted(set(by_line) | set(ours)):
         clang_decisions = by_line.get(place, [])
         our_decisions = ours.get(place, [])
@@ -318,7 +314,9 @@ def compare_conditions(program, ours, differences):
                 true, false = region.outcomes
                 if negated:
                     true, false = false, true
-                compared += 1
+                compared[kind] += 1
+                if len(conditions) > 1:
+                    compared["operand"] += 1
                 if (true, false) != seen and region.returns_twice and seen == (true, True) \
                         and not false:
                     differences.explained("setjmp")
@@ -332,8 +330,8 @@ def compare_conditions(program, ours, differences):
 
 def compare_cases(program, ours, differences):
     by_line = collections.defaultdict(list)
-    for rid, file, line, runs_into in program.cases:
-        by_line[(file, line)].append((program.regions[rid], runs_into))
+    for rid, file, line in program.cases:
+        by_line[(file, line)].append(program.regions[rid])
     compared = 0
     for place in sorted(set(by_line) | set(ours)):
         labels = by_line.get(place, [])
@@ -342,19 +340,17 @@ def compare_cases(program, ours, differences):
             differences.fault("%s line %d: %d case labels in clang's tree, %d in spreport's report"
                               % (place + (len(labels), len(mine))))
             continue
-        for (region, runs_into), hit in zip(labels, mine):
+        for region, hit in zip(labels, mine):
             if region.outcomes is None:
                 differences.fault("%s line %d: case label without an llvm branch" % place)
                 continue
             compared += 1
+            # Both count a label as taken only when the switch jumps to it,
+            # not when the statement before runs on into it.
             taken = region.outcomes[0]
-            if taken == hit:
-                continue
-            if taken and not hit and runs_into:
-                differences.explained("fallthrough")
-                continue
-            differences.fault("%s line %d: case label %s by spreport, %s by llvm-cov" % (
-                place + ("hit" if hit else "not hit", "taken" if taken else "not taken")))
+            if taken != hit:
+                differences.fault("%s line %d: case label %s by spreport, %s by llvm-cov" % (
+                    place + ("hit" if hit else "not hit", "taken" if taken else "not taken")))
     return compared
 
 
@@ -381,7 +377,9 @@ def main():
     cases = compare_cases(program, our_cases, differences)
 
     print("oracle: %d functions compared, %d conditions compared, %d case labels compared"
-          % (functions, conditions, cases))
+          % (functions, sum(n for k, n in conditions.items() if k != "operand"), cases))
+    print("oracle: conditions of if %d, while %d, do %d, for %d, ?: %d; %d of them && or || operands"
+          % tuple(conditions[k] for k in ("if", "while", "do", "for", "cond", "operand")))
     print("oracle: %d llvm branches matched to clang's conditions" % matched)
     for rule, text in RULES.items():
         print("  %5d  %-13s %s" % (differences.by_rule[rule], rule, text))
