@@ -30,18 +30,21 @@ clang_side_missing() {
 # Builds clang_conditions once per version of its source, in the cache;
 # prints its path.
 clang_conditions_tool() {
-  local source="$oracle_dir/clang_conditions.cpp" sum dir libdir major
+  local source="$oracle_dir/clang_conditions.cpp" sum dir libdir major tmp
   sum=$(cat "$source" <(llvm-config --version) | md5sum | cut -c1-12)
   dir="$SPANLIGHT_CACHE/oracle"
   if [[ ! -x "$dir/clang_conditions-$sum" ]]; then
-    mkdir -p "$dir" || return 1
+    mkdir -p "$dir" && tmp=$(mktemp "$dir/clang_conditions.XXXXXX") || return 1
     libdir=$(llvm-config --libdir)
     major=$(llvm-config --version | cut -d. -f1)
-    clang++ -std=c++17 -O1 -fno-rtti -isystem "$(llvm-config --includedir)" "$source" \
-      -o "$dir/clang_conditions-$sum.tmp" \
-      "$(compgen -G "$libdir/libclang-cpp.so*" | sort | head -n 1)" \
-      -L"$libdir" -lLLVM-"$major" -Wl,-rpath,"$libdir" >&2 || return 1
-    mv "$dir/clang_conditions-$sum.tmp" "$dir/clang_conditions-$sum"
+    if ! clang++ -std=c++17 -O1 -fno-rtti -isystem "$(llvm-config --includedir)" "$source" -o "$tmp" \
+         "$(compgen -G "$libdir/libclang-cpp.so*" | sort | head -n 1)" \
+         -L"$libdir" -lLLVM-"$major" -Wl,-rpath,"$libdir" >&2; then
+      rm -f "$tmp"
+      return 1
+    fi
+    # Renamed into place whole: another run may be building it too.
+    mv -f "$tmp" "$dir/clang_conditions-$sum"
   fi
   echo "$dir/clang_conditions-$sum"
 }
