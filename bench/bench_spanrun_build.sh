@@ -16,24 +16,26 @@ export CW_HOME=$home
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Best of three wall-clock times of a fresh build with compiler command $1.
-best_build() {
-  local cc=$1 best="" t0 t1 t
-  for i in 1 2 3; do
-    rm -rf "$work/tree"
-    cp -a "$tree" "$work/tree"
-    t0=$EPOCHREALTIME
-    build_project lua5.4 "$work/tree" "$cc" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; return 1; }
-    t1=$EPOCHREALTIME
-    t=$(awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.3f", b - a}')
-    if [[ -z "$best" ]] || awk "BEGIN{exit !($t < $best)}"; then best=$t; fi
-  done
-  echo "$best"
+# Wall-clock time of a fresh build with compiler command $1.
+time_build() {
+  local cc=$1 t0 t1
+  rm -rf "$work/tree"
+  cp -a "$tree" "$work/tree"
+  t0=$EPOCHREALTIME
+  build_project lua5.4 "$work/tree" "$cc" >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; return 1; }
+  t1=$EPOCHREALTIME
+  awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.3f", b - a}'
 }
+min() { awk -v a="$1" -v b="$2" 'BEGIN{print (a == "" || b < a) ? b : a}'; }
 
-plain_s=$(best_build gcc)
-coverage_s=$(best_build "gcc --coverage")
-spanrun_s=$(best_build "$home/bin/spanrun -q -cdc gcc")
+# Best of three rounds; each round builds all three, so that a change in
+# the machine's load falls on all of them alike.
+plain_s="" coverage_s="" spanrun_s=""
+for _ in 1 2 3; do
+  plain_s=$(min "$plain_s" "$(time_build gcc)")
+  coverage_s=$(min "$coverage_s" "$(time_build "gcc --coverage")")
+  spanrun_s=$(min "$spanrun_s" "$(time_build "$home/bin/spanrun -q -cdc gcc")")
+done
 [[ -s "$work/tree/src/lua.mmp" ]] || { echo "the spanrun build wrote no master map"; exit 1; }
 echo "lua5.4 build: plain ${plain_s}s, gcc --coverage ${coverage_s}s, spanrun -cdc ${spanrun_s}s"
 awk -v s="$spanrun_s" -v p="$plain_s" -v c="$coverage_s" 'BEGIN{
