@@ -1263,6 +1263,9 @@ int symbol_kind(std::string_view name) {
 
 bool Parser::parse() {
   const int status = yyparse(this);
+  // What bison discards when it ends is of no use any more.
+  popped_.clear();
+  dropped_.clear();
   if (status == 0) return !error_reported_;
   // The parser gave up during recovery: at the end of the input that drops
   // the unfinished definition; elsewhere it is the error it found.
