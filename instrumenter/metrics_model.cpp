@@ -158,6 +158,9 @@ void MetricManager::end_function(std::uint32_t number, std::string_view name, st
   open_.pop_back();
   function->number = number;
   function->name = qualified_function_name(name, scope);
+  // The counts are complete at the function's end: finalising here frees the
+  // operator and operand sets, so memory stays flat over a long file.
+  function->finalise();
   FunctionMetrics& entered = *function;
   functions_[number] = std::move(function);
   if (scope.empty()) return;

@@ -40,7 +40,10 @@ void SourceInstrumenter::add_type_name(const std::string& name) {
 bool SourceInstrumenter::run(std::FILE* source, std::FILE* out) {
   OutputWalk walk(impl_->settings, impl_->files, impl_->state, out);
   MetricsWalk metrics(walk, module_metrics(), impl_->files);  // counts each definition after it is written
-  Parser parser(impl_->state, source, impl_->scopes, &metrics);
+  // Without the metrics flag nothing of the counts is ever written: leave the
+  // walk out, which keeps time and memory flat.
+  DefinitionSink* sink = impl_->settings.metrics ? static_cast<DefinitionSink*>(&metrics) : &walk;
+  Parser parser(impl_->state, source, impl_->scopes, sink);
   const bool ok = parser.parse();
   if (ok) walk.finish();
   else walk.finish_without_pass_through();
