@@ -49,7 +49,6 @@ class OutputWalk : public DefinitionSink {
     kOpenedFunction = 0x10,
     kOpenedExit = 0x20,
     kOpenedQuiet = 0x40,
-    kOpenedValueStatement = 0x80,
   };
   struct Frame {
     CPPGPNode* node;
