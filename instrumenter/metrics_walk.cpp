@@ -22,6 +22,7 @@ struct Kinds {
   int selection_statement = symbol_kind("selection_statement");
   int iteration_statement = symbol_kind("iteration_statement");
   int labeled_statement = symbol_kind("labeled_statement");
+  int end_label = symbol_kind("end_label");  // a label right before `}`
   int typespec = symbol_kind("typespec");
   int typespec_reserved = symbol_kind("typespec_reserved");
   int type_name = symbol_kind("type_name");
@@ -220,7 +221,7 @@ void MetricsWalk::token(const CPPGPNode* t, const CPPGPNode* parent) {
       operand = code == IDENTIFIER;
     } else if (parent->kind == k.typespec) {
       operand = code == TYPEDEFname;
-    } else if (parent->kind == k.labeled_statement) {
+    } else if (parent->kind == k.labeled_statement || parent->kind == k.end_label) {
       operand = parent->children[0] == t;  // the label, not a case value
     } else if (parent->kind == k.jump_statement) {
       operand = true;  // goto's label
@@ -305,7 +306,7 @@ void MetricsWalk::operators(const CPPGPNode* node) {
       count(OperatorKind::kFor);
       manager_.count_decision(1, basic_conditions(node->children[3]));
     }
-  } else if (kind == k.labeled_statement) {
+  } else if (kind == k.labeled_statement || kind == k.end_label) {
     if (first_code == CASE) {
       count(OperatorKind::kCase);
       manager_.count_decision(1, 1);

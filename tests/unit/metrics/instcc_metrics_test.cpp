@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "metrics_test_util.h"
 
@@ -75,6 +76,40 @@ TEST(InstccMetrics, FunctionLineTails) {
     ASSERT_EQ(lines.size(), 1u) << result.map_text;
     const std::string tail = std::string(" : METRICS ") + c.tail + "  +";
     EXPECT_EQ(lines[0].substr(lines[0].size() - std::min(lines[0].size(), tail.size())), tail);
+  }
+}
+
+// A label right before `}` counts as the same label with a statement after
+// it: a case still adds to v(G), a label is still an operand.
+TEST(InstccMetrics, LabelsBeforeTheClosingBraceCountAsLabels) {
+  const char* pairs[][2] = {
+      {"void f(int c) { switch (c) { case 1: break; case 2: } }\n",
+       "void f(int c) { switch (c) { case 1: break; case 2: ; } }\n"},
+      {"void f(int c) { if (c) goto out; out: }\n", "void f(int c) { if (c) goto out; out: ; }\n"},
+  };
+  for (const auto& pair : pairs) {
+    SCOPED_TRACE(pair[0]);
+    std::string tails[2];
+    for (int i = 0; i < 2; ++i) {
+      TempDir dir;
+      const auto result = run_instcc_on(dir, pair[i]);
+      ASSERT_EQ(result.status, 0) << result.diagnostics;
+      const std::vector<std::string> lines = lines_starting(result.map_text, "f( int c ) - ");
+      ASSERT_EQ(lines.size(), 1u) << result.map_text;
+      tails[i] = lines[0].substr(lines[0].find(" : METRICS "));
+    }
+    // v(G), ev(G), the unique operands and the total operands agree; the
+    // `;` of the second form is an operator of its own.
+    auto fields = [](const std::string& tail) {
+      std::vector<std::string> words;
+      std::istringstream in(tail.substr(11));
+      for (std::string w; in >> w;) words.push_back(w);
+      return words;
+    };
+    const auto with_label = fields(tails[0]);
+    const auto with_statement = fields(tails[1]);
+    ASSERT_EQ(with_label.size(), with_statement.size());
+    for (std::size_t field : {0u, 1u, 6u, 8u}) EXPECT_EQ(with_label[field], with_statement[field]) << field;
   }
 }
 
