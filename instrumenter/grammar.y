@@ -17,8 +17,10 @@
      and without a type: the attribute belongs to the declaration; an
      old-style parameter declaration never starts with one (2).
    - `_Atomic` before `(`: the type specifier `_Atomic ( type-name )`, as
-     C11 says, not the qualifier before a parenthesised declarator (1). */
-%expect 4
+     C11 says, not the qualifier before a parenthesised declarator (1).
+   - `struct t` before `:`: a C++ base clause; in C the only reading would
+     be an unnamed bit-field of structure type, which C forbids (1). */
+%expect 5
 
 
 %left OROR
@@ -268,6 +270,26 @@ external_definition
   | GNU_ASM LP string_literal_list RP SEMICOLON   { $$ = N($1, $2, $3, $4, $5); }
   | C_CPP_ASM LP string_literal_list RP SEMICOLON { $$ = N($1, $2, $3, $4, $5); }
   | SEMICOLON                                     { $$ = N($1); }
+  | namespace_head LC external_definitions RC     { $$ = N($1, $2, $3, $4); P->close_scope(); }
+  | linkage_head LC external_definitions RC       { $$ = N($1, $2, $3, $4); }
+  | linkage_head external_definition              { $$ = N($1, $2); }
+  ;
+
+/* C++: a namespace's scope names the functions defined in it. */
+namespace_head
+  : NAMESPACE tag                  { $$ = N($1, $2); P->open_namespace($2, DEPTH()); }
+  | NAMESPACE tag attributes       { $$ = N($1, $2, $3); P->open_namespace($2, DEPTH()); }
+  | NAMESPACE                      { $$ = N($1); P->open_namespace(nullptr, DEPTH()); }
+  ;
+
+/* C++: `extern "C"`; C has no use for a string after `extern`. */
+linkage_head
+  : EXTERN STRINGliteral           { $$ = N($1, $2); if (!P->cpp()) YYERROR; }
+  ;
+
+external_definitions
+  : %empty                                   { $$ = EMPTY(); }
+  | external_definitions external_definition { $$ = N($1, $2); }
   ;
 
 /* ---------------------------------------------------------------- functions */
@@ -280,6 +302,19 @@ function_definition
   | notype_declarator function_start kr_parameter_declarations function_body
       { $$ = N($1, $2, $3, $4); P->end_function($4, $1); }
   | GNU_EXTENSION function_definition    { $$ = N($1, $2); }
+  | notype_declarator function_start COLON member_initializers function_body
+      { $$ = N($1, $2, $3, $4, $5); P->end_function($5, $1); if (!P->cpp()) YYERROR; }
+  ;
+
+/* C++: a constructor's member initializer list. */
+member_initializers
+  : member_initializer
+  | member_initializers COMMA member_initializer   { $$ = N($1, $2, $3); }
+  ;
+
+member_initializer
+  : tag LP RP                   { $$ = N($1, $2, $3); }
+  | tag LP argument_list RP     { $$ = N($1, $2, $3, $4); }
   ;
 
 /* GNU C: a function defined inside a block. */
@@ -372,7 +407,7 @@ storage_class
   ;
 
 function_specifier
-  : INLINE | C11_NORETURN
+  : INLINE | C11_NORETURN | VIRTUAL | EXPLICIT | FRIEND | MUTABLE
   ;
 
 type_qualifier
@@ -413,20 +448,54 @@ basic_type_name
 /* ---------------------------------------------------- structs, unions, enums */
 
 struct_or_union_specifier
-  : struct_or_union tag LC member_declarations RC              { $$ = N($1, $2, $3, $4, $5); }
-  | struct_or_union tag LC RC                                  { $$ = N($1, $2, $3, $4); }
+  : struct_or_union tag LC class_open member_declarations RC   { $$ = N($1, $2, $3, $4, $5, $6); P->close_class(); }
+  | struct_or_union tag LC class_open RC                       { $$ = N($1, $2, $3, $4, $5); P->close_class(); }
+  | struct_or_union tag base_clause LC based_class_open member_declarations RC
+      { $$ = N($1, $2, $3, $4, $5, $6, $7); P->close_class(); }
+  | struct_or_union tag base_clause LC based_class_open RC     { $$ = N($1, $2, $3, $4, $5, $6); P->close_class(); }
   | struct_or_union LC member_declarations RC                  { $$ = N($1, $2, $3, $4); }
   | struct_or_union LC RC                                      { $$ = N($1, $2, $3); }
-  | struct_or_union attributes tag LC member_declarations RC   { $$ = N($1, $2, $3, $4, $5, $6); }
-  | struct_or_union attributes tag LC RC                       { $$ = N($1, $2, $3, $4, $5); }
+  | struct_or_union attributes tag LC class_open member_declarations RC   { $$ = N($1, $2, $3, $4, $5, $6, $7); P->close_class(); }
+  | struct_or_union attributes tag LC class_open RC                       { $$ = N($1, $2, $3, $4, $5, $6); P->close_class(); }
   | struct_or_union attributes LC member_declarations RC       { $$ = N($1, $2, $3, $4, $5); }
   | struct_or_union attributes LC RC                           { $$ = N($1, $2, $3, $4); }
-  | struct_or_union tag                                        { $$ = N($1, $2); }
+  | struct_or_union tag                                        { $$ = N($1, $2); P->declare_class($2); }
   | struct_or_union attributes tag                             { $$ = N($1, $2, $3); }
   ;
 
+/* C++: the class name is a type name from its head on; the body is the
+   class's scope. C opens nothing. */
+class_open
+  : %empty   { P->open_class($-1, DEPTH()); $$ = nullptr; }
+  ;
+
+based_class_open
+  : %empty   { P->open_class($-2, DEPTH()); $$ = nullptr; }
+  ;
+
+base_clause
+  : COLON base_specifiers          { $$ = N($1, $2); if (!P->cpp()) YYERROR; }
+  ;
+
+base_specifiers
+  : base_specifier
+  | base_specifiers COMMA base_specifier   { $$ = N($1, $2, $3); }
+  ;
+
+base_specifier
+  : TYPEDEFname                            { $$ = N($1); }
+  | access_specifier TYPEDEFname           { $$ = N($1, $2); }
+  | VIRTUAL TYPEDEFname                    { $$ = N($1, $2); }
+  | VIRTUAL access_specifier TYPEDEFname   { $$ = N($1, $2, $3); }
+  | access_specifier VIRTUAL TYPEDEFname   { $$ = N($1, $2, $3); }
+  ;
+
+access_specifier
+  : PUBLIC | PROTECTED | PRIVATE
+  ;
+
 struct_or_union
-  : STRUCT | UNION
+  : STRUCT | UNION | CLASS
   ;
 
 tag
@@ -445,6 +514,11 @@ member_declaration
   | GNU_EXTENSION member_declaration                      { $$ = N($1, $2); }
   | static_assert_declaration
   | SEMICOLON                                             { $$ = N($1); }
+  | access_specifier COLON                                { $$ = N($1, $2); }
+  | typed_declspecs declarator function_start function_body
+      { $$ = N($1, $2, $3, $4); P->end_function($4, $2); }
+  | declmods notype_declarator function_start function_body
+      { $$ = N($1, $2, $3, $4); P->end_function($4, $2); }
   ;
 
 member_declarators
@@ -573,6 +647,9 @@ notype_declarator
 
 notype_direct_declarator
   : IDENTIFIER                                         { $$ = P->name(N($1), $1); }
+  | TYPEDEFname CLCL IDENTIFIER                        { $$ = N($1, $2, $3); }
+  | TYPEDEFname CLCL NEGATE IDENTIFIER                 { $$ = N($1, $2, $3, $4); }
+  | TYPEDEFname CLCL NEGATE TYPEDEFname                { $$ = N($1, $2, $3, $4); }
   | LP notype_declarator RP                            { $$ = P->named(N($1, $2, $3), $2); }
   | notype_direct_declarator array_suffix              { $$ = P->named(N($1, $2), $1); }
   | notype_direct_declarator function_suffix           { $$ = P->function_named(N($1, $2), $1, $2); }
@@ -607,6 +684,7 @@ parameter_direct_declarator
 
 pointer
   : STAR                          { $$ = N($1); }
+  | AND                           { $$ = N($1); if (!P->cpp()) YYERROR; }
   | STAR pointer_qualifiers       { $$ = N($1, $2); }
   | STAR pointer                  { $$ = N($1, $2); }
   | STAR pointer_qualifiers pointer   { $$ = N($1, $2, $3); }
@@ -928,6 +1006,8 @@ primary_expression
   | GNU_VA_ARG LP assignment_expression COMMA type_name RP     { $$ = N($1, $2, $3, $4, $5, $6); }
   | GNU_TYPES_COMPATIBLE LP type_name COMMA type_name RP       { $$ = N($1, $2, $3, $4, $5, $6); P->quiet($3); P->quiet($5); }
   | C11_GENERIC LP assignment_expression COMMA generic_associations RP   { $$ = N($1, $2, $3, $4, $5, $6); P->quiet($3); }
+  | THIS | BOOL_TRUE | BOOL_FALSE
+  | named_cast LT type_name GT LP expression RP   { $$ = N($1, $2, $3, $4, $5, $6, $7); }
   | error                            { $$ = P->recover_in_expression(yyr1[yyn], DEPTH()); }
   ;
 
@@ -998,6 +1078,26 @@ unary_expression
   | GNU_EXTENSION cast_expression         { $$ = N($1, $2); }
   | GNU_REAL cast_expression              { $$ = N($1, $2); }
   | GNU_IMAG cast_expression              { $$ = N($1, $2); }
+  | NEW new_type                          { $$ = N($1, $2); }
+  | NEW new_type LP RP                    { $$ = N($1, $2, $3, $4); }
+  | NEW new_type LP argument_list RP      { $$ = N($1, $2, $3, $4, $5); }
+  | NEW LP type_name RP                   { $$ = N($1, $2, $3, $4); }
+  | DELETE cast_expression                { $$ = N($1, $2); }
+  | DELETE LB RB cast_expression          { $$ = N($1, $2, $3, $4); }
+  ;
+
+named_cast
+  : CONST_CAST | STATIC_CAST | DYNAMIC_CAST | REINTERPRET_CAST
+  ;
+
+new_type
+  : typespec
+  | typespec new_declarator          { $$ = N($1, $2); }
+  ;
+
+new_declarator
+  : LB expression RB                  { $$ = N($1, $2, $3); }
+  | new_declarator LB expression RB   { $$ = N($1, $2, $3, $4); }
   ;
 
 unary_operator

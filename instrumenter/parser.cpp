@@ -163,6 +163,30 @@ void Parser::declare_parameters(CPPGPNode* node) {
   for (std::size_t i = 0; i < node->count; ++i) declare_parameters(node->children[i]);
 }
 
+bool Parser::cpp() const { return state_.cpp; }
+
+void Parser::declare_class(const CPPGPNode* tag) {
+  if (cpp() && tag && tag->text) scopes_.declare_type(tag->text);
+}
+
+void Parser::open_class(const CPPGPNode* tag, std::size_t parser_depth) {
+  if (!cpp()) return;
+  declare_class(tag);
+  scopes_.open(parser_depth, tag && tag->text ? tag->text : "");
+}
+
+void Parser::close_class() {
+  if (cpp()) scopes_.close();
+}
+
+void Parser::open_namespace(const CPPGPNode* name, std::size_t parser_depth) {
+  if (name && name->text) {
+    scopes_.open(parser_depth, name->text);
+    return;
+  }
+  scopes_.open(parser_depth, "__UniqueNamespace__" + std::to_string(unnamed_namespaces_++));
+}
+
 void Parser::begin_function(CPPGPNode* declarator, std::size_t parser_depth) {
   if (declarator && declarator->entity) declare_identifier(static_cast<CPPGPNode*>(declarator->entity));
   scopes_.open(parser_depth);

@@ -48,6 +48,14 @@ class Parser {
   // `typedef`, ordinary identifiers otherwise.
   void declare(CPPGPNode* specifiers, CPPGPNode* declarators);
   void declare_identifier(CPPGPNode* name_token);
+  // C++ only (C keeps struct tags apart from type names and opens nothing):
+  // a class name becomes a type name of the current scope; a class body or a
+  // namespace is a named scope, an unnamed namespace gets a unique name.
+  bool cpp() const;
+  void declare_class(const CPPGPNode* tag);
+  void open_class(const CPPGPNode* tag, std::size_t parser_depth);
+  void close_class();
+  void open_namespace(const CPPGPNode* name, std::size_t parser_depth);
   // Before a function body: opens the scope of the parameters.
   void begin_function(CPPGPNode* declarator, std::size_t parser_depth);
   // After it: closes that scope and gives the marked node inside the body's
@@ -117,6 +125,7 @@ class Parser {
   DefinitionSink* sink_;
   Arena arena_;
   NodeFactory factory_;
+  unsigned unnamed_namespaces_ = 0;
   bool error_seen_ = false;
   bool error_at_eof_ = false;
   bool error_reported_ = false;
