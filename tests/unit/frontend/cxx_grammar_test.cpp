@@ -10,25 +10,11 @@
 #include <sstream>
 
 #include "instcc_run.h"
-#include "source_instrumenter.h"
+#include "front_end_parse.h"
 #include "temp_dir.h"
 
 namespace spanlight::testing {
 namespace {
-
-class FrontEnd : public ParseStep {
- public:
-  FrontEnd(const RunSettings& settings, FileTable& files) : front_end_(settings, files) {}
-  void add_type_name(const std::string& name) override { front_end_.add_type_name(name); }
-  bool run(std::FILE* source, std::FILE* instrumented) override { return front_end_.run(source, instrumented); }
-  unsigned lines_read() const override { return front_end_.lines_read(); }
-  unsigned location_count() const override { return front_end_.location_count(); }
-  std::uint32_t token_checksum() const override { return front_end_.token_checksum(); }
-  int mcc_table_size() const override { return front_end_.mcc_table_size(); }
-
- private:
-  SourceInstrumenter front_end_;
-};
 
 struct Instcc {
   int status;
@@ -47,7 +33,7 @@ Instcc run(const std::string& source, const std::string& configuration) {
   environment.diagnostics = &diagnostics;
   environment.install_memory_handler = false;
   const int status = run_instcc(
-      arguments, [](const RunSettings& s, FileTable& f) { return std::make_unique<FrontEnd>(s, f); }, environment);
+      arguments, front_end_parse(), environment);
   const std::string command = "g++ -std=c++98 -fsyntax-only -x c++ " + dir.file("s.inst.cpp") + " 2>/dev/null";
   const bool compiles = status == 0 && std::system(command.c_str()) == 0;
   return {status, TempDir::read(dir.file("s.cwm")), diagnostics.str(), compiles};

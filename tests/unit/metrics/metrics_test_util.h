@@ -11,24 +11,10 @@
 
 #include "instcc_run.h"
 #include "map_reader.h"
-#include "source_instrumenter.h"
+#include "front_end_parse.h"
 #include "temp_dir.h"
 
 namespace spanlight::testing {
-
-class FrontEnd : public ParseStep {
- public:
-  FrontEnd(const RunSettings& settings, FileTable& files) : front_end_(settings, files) {}
-  void add_type_name(const std::string& name) override { front_end_.add_type_name(name); }
-  bool run(std::FILE* source, std::FILE* instrumented) override { return front_end_.run(source, instrumented); }
-  unsigned lines_read() const override { return front_end_.lines_read(); }
-  unsigned location_count() const override { return front_end_.location_count(); }
-  std::uint32_t token_checksum() const override { return front_end_.token_checksum(); }
-  int mcc_table_size() const override { return front_end_.mcc_table_size(); }
-
- private:
-  SourceInstrumenter front_end_;
-};
 
 struct InstccResult {
   int status = 0;
@@ -57,7 +43,7 @@ inline InstccResult run_instcc_on(const TempDir& dir, const std::string& source,
   environment.type_names_file = dir.file("none.cwx");
   InstccResult result;
   result.status = run_instcc(
-      arguments, [](const RunSettings& s, FileTable& f) { return std::make_unique<FrontEnd>(s, f); }, environment);
+      arguments, front_end_parse(), environment);
   result.diagnostics = err.str();
   result.map_path = dir.file(map_name);
   result.map_text = TempDir::read(result.map_path);

@@ -6,25 +6,11 @@
 #include <sstream>
 
 #include "instcc_run.h"
-#include "source_instrumenter.h"
+#include "front_end_parse.h"
 #include "temp_dir.h"
 
 namespace spanlight::testing {
 namespace {
-
-class FrontEnd : public ParseStep {
- public:
-  FrontEnd(const RunSettings& settings, FileTable& files) : front_end_(settings, files) {}
-  void add_type_name(const std::string& name) override { front_end_.add_type_name(name); }
-  bool run(std::FILE* source, std::FILE* instrumented) override { return front_end_.run(source, instrumented); }
-  unsigned lines_read() const override { return front_end_.lines_read(); }
-  unsigned location_count() const override { return front_end_.location_count(); }
-  std::uint32_t token_checksum() const override { return front_end_.token_checksum(); }
-  int mcc_table_size() const override { return front_end_.mcc_table_size(); }
-
- private:
-  SourceInstrumenter front_end_;
-};
 
 struct Instcc {
   int status;
@@ -47,7 +33,7 @@ Instcc run(const std::string& source, const std::vector<std::string>& options) {
   environment.diagnostics = &diagnostics;
   environment.install_memory_handler = false;
   const int status = run_instcc(
-      arguments, [](const RunSettings& s, FileTable& f) { return std::make_unique<FrontEnd>(s, f); }, environment);
+      arguments, front_end_parse(), environment);
   return {status, TempDir::read(dir.file("s.cwm")), TempDir::read(dir.file("s.inst.c"))};
 }
 
