@@ -32,18 +32,7 @@ lines=$(wc -l <"$work/onelua.i")
 instcc_on() {  # the instcc command line for one input
   echo "$instcc" -config:gcc12_c -no-cov "$work/onelua.c" "$1" "$work/out.c" "$work/out.cwm" /dev/null cov0_bench
 }
-# Best of seven wall-clock times, in seconds.
-best_time() {
-  local best="" t0 t1 t
-  for _ in 1 2 3 4 5 6 7; do
-    t0=$EPOCHREALTIME
-    "$@" >/dev/null 2>&1
-    t1=$EPOCHREALTIME
-    t=$(awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.4f", b - a}')
-    if [[ -z "$best" ]] || awk "BEGIN{exit !($t < $best)}"; then best=$t; fi
-  done
-  echo "$best"
-}
+source "$here/timing.sh"
 peak_kb() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 
 $(instcc_on "$work/onelua.i") || { echo "instcc failed on onelua.i"; exit 1; }

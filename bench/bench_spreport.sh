@@ -26,18 +26,7 @@ results="$work/results/lua.cvr"
 profile="$work/lua.profdata"
 program="$work/clang/src/lua"
 
-# Best of seven wall-clock times, in seconds.
-best_time() {
-  local best="" t0 t1 t
-  for _ in 1 2 3 4 5 6 7; do
-    t0=$EPOCHREALTIME
-    "$@" >/dev/null 2>&1
-    t1=$EPOCHREALTIME
-    t=$(awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.4f", b - a}')
-    if [[ -z "$best" ]] || awk "BEGIN{exit !($t < $best)}"; then best=$t; fi
-  done
-  echo "$best"
-}
+source "$here/timing.sh"
 
 spreport -line "$results" >/dev/null 2>&1 || { echo "spreport -line fails on $results"; exit 1; }
 llvm-cov report -instr-profile "$profile" "$program" >"$work/llvm-report.txt" || exit 1
