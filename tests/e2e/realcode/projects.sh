@@ -7,6 +7,8 @@ SPANLIGHT_CACHE=${SPANLIGHT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/spanlight}
 REALCODE_PROJECTS=(zlib lua5.4 bzip2)
 # The flags Debian builds with, added in the "debian" mode.
 DEBIAN_CFLAGS="-O2 -D_FORTIFY_SOURCE=2"
+# The C++ projects (tests/e2e/cxx), built by their own helpers below.
+REALCODE_CXX_PROJECTS=(tinyxml tinyxml2)
 
 # Prints the path of the pristine unpacked tree of source package $1,
 # fetching it with apt-get source the first time.
@@ -115,4 +117,22 @@ check_results() {
     return 1
   fi
   echo "$files results files, $keys keys, $data data keys"
+}
+
+# The g++ flags C++ project $1 is built with (C++98 as g++ 12 writes it).
+cxx_project_flags() {
+  case "$1" in
+    tinyxml) echo "-std=c++98 -O2 -Wall -DTIXML_USE_STL" ;;   # Debian builds it with the STL
+    tinyxml2) echo "-std=c++98 -O2 -Wall" ;;
+    *) echo "unknown C++ project $1" >&2; return 1 ;;
+  esac
+}
+
+# The library sources of C++ project $1; each also has its own test xmltest.cpp.
+cxx_project_sources() {
+  case "$1" in
+    tinyxml) echo "tinystr.cpp tinyxml.cpp tinyxmlerror.cpp tinyxmlparser.cpp" ;;
+    tinyxml2) echo "tinyxml2.cpp" ;;
+    *) echo "unknown C++ project $1" >&2; return 1 ;;
+  esac
 }
