@@ -136,3 +136,31 @@ cxx_project_sources() {
     *) echo "unknown C++ project $1" >&2; return 1 ;;
   esac
 }
+
+# Builds C++ project $1 in tree $2 with compiler command $3 (a g++ command,
+# or spanrun in front of one): its library sources into an archive, and its
+# own test program xmltest linked with it. Output goes to stdout.
+build_cxx_project() {
+  local name=$1 dir=$2 cxx=$3 flags sources f objects=()
+  flags=$(cxx_project_flags "$name") && sources=$(cxx_project_sources "$name") || return 1
+  read -ra flags <<<"$flags"
+  read -ra sources <<<"$sources"
+  (
+    cd "$dir" || exit 1
+    for f in "${sources[@]}" xmltest.cpp; do
+      echo "== $f"
+      $cxx "${flags[@]}" -c "$f" -o "${f%.cpp}.o" || exit 1
+      [[ $f == xmltest.cpp ]] || objects+=("${f%.cpp}.o")
+    done
+    ar rcs "lib$name.a" "${objects[@]}" &&
+    $cxx -o xmltest xmltest.o "lib$name.a"
+  )
+}
+
+# Runs the own test program of C++ project $1 in tree $2 (it reads and
+# writes files next to it); prints its output, the timing of tinyxml2's
+# parse of dream.xml masked, and its exit status.
+test_cxx_project() {
+  (cd "$2" && ./xmltest 2>&1; echo "exit $?") |
+    sed -E 's/^(Parsing dream\.xml \([A-Za-z]+\)): [0-9.]+ milli-seconds$/\1: (time) milli-seconds/'
+}
