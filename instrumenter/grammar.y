@@ -11,18 +11,31 @@
 %parse-param {spanlight::Parser* P}
 %lex-param {spanlight::Parser* P}
 
-/* Conflicts, each resolved on purpose by shifting:
+/* Conflicts, each resolved on purpose:
    - `if (...) s` before `else`: the else belongs to the nearest if (1).
    - a declarator before `__attribute__`, after declaration specifiers with
      and without a type: the attribute belongs to the declaration; an
-     old-style parameter declaration never starts with one (2).
+     old-style parameter declaration never starts with one (2; C++ adds
+     the same after a conversion function's type and the specifiers).
    - `_Atomic` before `(`: the type specifier `_Atomic ( type-name )`, as
      C11 says, not the qualifier before a parenthesised declarator (1).
-   - `struct t` before `:`: a C++ base clause; in C the only reading would
-     be an unnamed bit-field of structure type, which C forbids (1). */
-%expect 5
+   - C++, by shifting: a type name before `::` or `<` goes on into a
+     qualified name or template arguments; `throw` after a function's
+     parameters belongs to its declarator; `*` and `&`
+     after `operator T` or `new T` belong to the type; `new[]` and
+     `delete[]`; `template <` in template arguments; `struct t :` begins
+     a base clause (in C the only other reading is an unnamed bit-field of
+     structure type, which C forbids).
+   - C++, by precedence: `T (` where a declaration or an expression may
+     start is a declaration, as C++ says: a functional cast such as
+     `T(x).f();` cannot start a statement, nor `(T(x) + 1)` follow a `(`. */
+%expect 48
 
 
+/* C++: where a declaration or an expression may start, `T (` begins a
+   declaration (see the conflicts above). */
+%precedence LP
+%precedence DECLARATION_FIRST
 %left OROR
 %left ANDAND
 %left PIPE
@@ -33,6 +46,7 @@
 %left LS RS
 %left PLUS MINUS
 %left STAR DIV MOD
+%left DOTstar ARROWstar
 
 %code requires {
 namespace spanlight { struct CPPGPNode; class Parser; }
@@ -57,6 +71,15 @@ void yyerror(spanlight::Parser* P, const char*) { P->note_syntax_error(); }
 // The parser's stack depth, for the scopes that mid-rule actions open.
 #define DEPTH() static_cast<std::size_t>(yyssp - yyss)
 #define MARK(node, m) ((node)->set(spanlight::m))
+// A C++ construct read under a C configuration: a parse error, reported
+// where it stands (an error token would let expression recovery absorb it).
+#define CPP_ONLY() \
+  do { \
+    if (!P->cpp()) { \
+      P->reject_construct(); \
+      YYABORT; \
+    } \
+  } while (0)
 
 // Writes a finished external definition; the lookahead token, if the parser
 // has read one, is carried over the freeing of the definition's nodes.
@@ -245,6 +268,9 @@ void yyerror(spanlight::Parser* P, const char*) { P->note_syntax_error(); }
 %token C11_THREAD_LOCAL 431
 %token C11_GENERIC 432
 %token C11_ATOMIC 433
+%token CXX_CTOR_NAME 434
+%token GNU_TYPE_TRAIT 435
+%token CXX_FUNCTION_CV 436
 
 /* Values that error recovery pops or drops go to the recovered node. */
 %destructor { P->discarded($$, yymsg); } <>
@@ -270,27 +296,167 @@ external_definition
   | GNU_ASM LP string_literal_list RP SEMICOLON   { $$ = N($1, $2, $3, $4, $5); }
   | C_CPP_ASM LP string_literal_list RP SEMICOLON { $$ = N($1, $2, $3, $4, $5); }
   | SEMICOLON                                     { $$ = N($1); }
-  | namespace_head LC external_definitions RC     { $$ = N($1, $2, $3, $4); P->close_scope(); }
-  | linkage_head LC external_definitions RC       { $$ = N($1, $2, $3, $4); }
+  | namespace_head LC                             { $$ = N($1, $2); }
+  | linkage_head LC                               { $$ = N($1, $2); P->open_block(false); }
+  | RC                                            { $$ = N($1); if (!P->close_block()) YYERROR; }
   | linkage_head external_definition              { $$ = N($1, $2); }
+  | NAMESPACE tag ASSIGN tag SEMICOLON            { $$ = N($1, $2, $3, $4, $5); P->alias_namespace($2, $4); }
+  | NAMESPACE tag ASSIGN nested_name tag SEMICOLON   { $$ = N($1, $2, $3, $4, $5, $6); P->alias_namespace($2, $5); }
+  | using_declaration
+  | template_declaration
+  | EXPORT template_declaration                   { $$ = N($1, $2); }
+  | GNU_EXTENSION template_declaration            { $$ = N($1, $2); }
+  | explicit_instantiation
   ;
 
-/* C++: a namespace's scope names the functions defined in it. */
+/* C++: a namespace (or `extern "C" {`) opens here and closes at its `}`,
+   each a definition of its own, so that a namespace is never held whole in
+   memory; its scope names the functions defined in it. */
 namespace_head
-  : NAMESPACE tag                  { $$ = N($1, $2); P->open_namespace($2, DEPTH()); }
-  | NAMESPACE tag attributes       { $$ = N($1, $2, $3); P->open_namespace($2, DEPTH()); }
-  | NAMESPACE                      { $$ = N($1); P->open_namespace(nullptr, DEPTH()); }
+  : NAMESPACE tag                  { $$ = N($1, $2); P->open_namespace($2, false); }
+  | NAMESPACE tag attributes       { $$ = N($1, $2, $3); P->open_namespace($2, false); }
+  | NAMESPACE                      { $$ = N($1); P->open_namespace(nullptr, false); }
+  | NAMESPACE attributes           { $$ = N($1, $2); P->open_namespace(nullptr, false); }
+  | INLINE NAMESPACE tag           { $$ = N($1, $2, $3); P->open_namespace($3, true); }
+  | INLINE NAMESPACE tag attributes   { $$ = N($1, $2, $3, $4); P->open_namespace($3, true); }
+  ;
+
+using_declaration
+  : USING nested_name IDENTIFIER SEMICOLON            { $$ = N($1, $2, $3, $4); P->using_name($3, $2); }
+  | USING nested_name TYPEDEFname SEMICOLON           { $$ = N($1, $2, $3, $4); P->using_name($3, $2); }
+  | USING nested_name CXX_CTOR_NAME SEMICOLON         { $$ = N($1, $2, $3, $4); }
+  | USING nested_name operator_name SEMICOLON         { $$ = N($1, $2, $3, $4); }
+  | USING TYPENAME nested_name TYPEDEFname SEMICOLON  { $$ = N($1, $2, $3, $4, $5); P->using_name($4, $3); }
+  | USING NAMESPACE tag SEMICOLON                     { $$ = N($1, $2, $3, $4); P->using_namespace($3, nullptr); }
+  | USING NAMESPACE nested_name tag SEMICOLON         { $$ = N($1, $2, $3, $4, $5); P->using_namespace($4, $3); }
+  ;
+
+/* ---------------------------------------------------------------- templates */
+
+/* The parameters of a template are read as balanced tokens; its type
+   parameters are type names until the end of the declaration. */
+template_declaration
+  : template_head template_body    { $$ = N($1, $2); P->end_template(); }
+  ;
+
+template_body
+  : function_definition
+  | declaration
+  | template_declaration
+  ;
+
+template_head
+  : TEMPLATE template_open template_lt template_parameters GT   { $$ = N($1, $2, $3, $4, $5); }
+  | TEMPLATE template_open template_lt GT                       { $$ = N($1, $2, $3, $4); }
+  ;
+
+template_open
+  : %empty   { P->open_template(DEPTH()); $$ = nullptr; }
+  ;
+
+template_lt
+  : LT | TEMPLATE_LT
+  ;
+
+template_parameters
+  : angle_items    { $$ = N($1); P->declare_template_parameters($1); }
+  ;
+
+/* `template class A<int>;`, `extern template class A<char>;` */
+explicit_instantiation
+  : TEMPLATE declaration           { $$ = N($1, $2); }
+  | EXTERN TEMPLATE declaration    { $$ = N($1, $2, $3); }
+  ;
+
+/* Template arguments: balanced tokens up to the `>` that closes them (C++98
+   puts a `>` inside an argument between parentheses). */
+template_args
+  : TEMPLATE_LT GT                 { $$ = N($1, $2); P->quiet($$); }
+  | TEMPLATE_LT angle_items GT     { $$ = N($1, $2, $3); P->quiet($$); }
+  ;
+
+angle_items
+  : angle_item
+  | angle_items angle_item         { $$ = N($1, $2); }
+  ;
+
+angle_item
+  : angle_token
+  | template_args
+  | TEMPLATE LT GT                 { $$ = N($1, $2, $3); }
+  | TEMPLATE LT angle_items GT     { $$ = N($1, $2, $3, $4); }
+  | LP RP                          { $$ = N($1, $2); }
+  | LP balanced RP                 { $$ = N($1, $2, $3); }
+  ;
+
+/* ------------------------------------------------------------ C++ names */
+
+/* `A::`, `A<T>::B::`, `::`, `A<T>::template B<U>::` */
+nested_name
+  : CLCL                                           { $$ = N($1); }
+  | TYPEDEFname CLCL                               { $$ = N($1, $2); }
+  | TYPEDEFname template_args CLCL                 { $$ = N($1, $2, $3); }
+  | nested_name TYPEDEFname CLCL                   { $$ = N($1, $2, $3); }
+  | nested_name TYPEDEFname template_args CLCL     { $$ = N($1, $2, $3, $4); }
+  | nested_name TEMPLATE TYPEDEFname template_args CLCL   { $$ = N($1, $2, $3, $4, $5); }
+  ;
+
+/* A class type named with template arguments or a qualifier. */
+class_type_name
+  : TYPEDEFname template_args                      { $$ = N($1, $2); }
+  | nested_name TYPEDEFname                        { $$ = N($1, $2); }
+  | nested_name TYPEDEFname template_args          { $$ = N($1, $2, $3); }
+  | TYPENAME nested_name TYPEDEFname               { $$ = N($1, $2, $3); }
+  | TYPENAME nested_name TYPEDEFname template_args { $$ = N($1, $2, $3, $4); }
+  | TYPENAME nested_name TEMPLATE TYPEDEFname template_args   { $$ = N($1, $2, $3, $4, $5); }
+  ;
+
+/* `operator+`, `operator new[]`, `operator()`, `operator const char *` */
+operator_name
+  : OPERATOR overloadable_operator   { $$ = N($1, $2); }
+  | OPERATOR conversion_type         { $$ = N($1, $2); }
+  ;
+
+overloadable_operator
+  : PLUS | MINUS | STAR | DIV | MOD | XOR | AND | PIPE | NEGATE | NOT | ASSIGN
+  | LT | GT | PLUSassign | MINUSassign | MULTassign | DIVassign | MODassign
+  | ERassign | ANDassign | ORassign | LS | RS | LSassign | RSassign | EQ | NE
+  | LE | GE | ANDAND | OROR | ICR | DECR | COMMA | ARROWstar | ARROW
+  | NEW | DELETE
+  | LP RP              { $$ = N($1, $2); }
+  | LB RB              { $$ = N($1, $2); }
+  | NEW LB RB          { $$ = N($1, $2, $3); }
+  | DELETE LB RB       { $$ = N($1, $2, $3); }
+  ;
+
+conversion_type
+  : typed_declspecs
+  | typed_declspecs conversion_pointer   { $$ = N($1, $2); }
+  ;
+
+conversion_pointer
+  : STAR                                 { $$ = N($1); }
+  | AND                                  { $$ = N($1); }
+  | STAR pointer_qualifiers              { $$ = N($1, $2); }
+  | STAR conversion_pointer              { $$ = N($1, $2); }
+  | STAR pointer_qualifiers conversion_pointer   { $$ = N($1, $2, $3); }
+  ;
+
+exception_specification
+  : THROW LP RP                  { $$ = N($1, $2, $3); }
+  | THROW LP type_list RP        { $$ = N($1, $2, $3, $4); }
+  ;
+
+type_list
+  : type_name
+  | type_list COMMA type_name    { $$ = N($1, $2, $3); }
   ;
 
 /* C++: `extern "C"`; C has no use for a string after `extern`. */
 linkage_head
-  : EXTERN STRINGliteral           { $$ = N($1, $2); if (!P->cpp()) YYERROR; }
+  : EXTERN STRINGliteral           { $$ = N($1, $2); CPP_ONLY(); }
   ;
 
-external_definitions
-  : %empty                                   { $$ = EMPTY(); }
-  | external_definitions external_definition { $$ = N($1, $2); }
-  ;
 
 /* ---------------------------------------------------------------- functions */
 
@@ -303,7 +469,22 @@ function_definition
       { $$ = N($1, $2, $3, $4); P->end_function($4, $1); }
   | GNU_EXTENSION function_definition    { $$ = N($1, $2); }
   | notype_declarator function_start COLON member_initializers function_body
-      { $$ = N($1, $2, $3, $4, $5); P->end_function($5, $1); if (!P->cpp()) YYERROR; }
+      { $$ = N($1, $2, $3, $4, $5); P->end_function($5, $1); CPP_ONLY(); }
+  | declmods notype_declarator function_start COLON member_initializers function_body
+      { $$ = N($1, $2, $3, $4, $5, $6); P->end_function($6, $2); CPP_ONLY(); }
+  | typed_declspecs declarator function_start function_try_block
+      { $$ = N($1, $2, $3, $4); P->end_function($4, $2); }
+  | declmods notype_declarator function_start function_try_block
+      { $$ = N($1, $2, $3, $4); P->end_function($4, $2); }
+  | notype_declarator function_start function_try_block
+      { $$ = N($1, $2, $3); P->end_function($3, $1); }
+  ;
+
+/* C++: `try` around a function's body (and its member initializers); the
+   handlers follow the body. */
+function_try_block
+  : TRY function_body handlers                              { $$ = N($1, $2, $3); }
+  | TRY COLON member_initializers function_body handlers    { $$ = N($1, $2, $3, $4, $5); }
   ;
 
 /* C++: a constructor's member initializer list. */
@@ -313,8 +494,14 @@ member_initializers
   ;
 
 member_initializer
-  : tag LP RP                   { $$ = N($1, $2, $3); }
-  | tag LP argument_list RP     { $$ = N($1, $2, $3, $4); }
+  : initialized_member LP RP                   { $$ = N($1, $2, $3); }
+  | initialized_member LP argument_list RP     { $$ = N($1, $2, $3, $4); }
+  ;
+
+initialized_member
+  : tag
+  | CXX_CTOR_NAME
+  | class_type_name
   ;
 
 /* GNU C: a function defined inside a block. */
@@ -372,7 +559,7 @@ static_assert_declaration
    (after which a type name is the declarator's name: `unsigned T;`) and those
    with storage classes, qualifiers and attributes only. */
 typed_declspecs
-  : typespec                         { $$ = N($1); }
+  : typespec %prec DECLARATION_FIRST { $$ = N($1); }
   | typespec reserved_declspecs      { $$ = N($1, $2); }
   | declmods typespec                { $$ = N($1, $2); }
   | declmods typespec reserved_declspecs   { $$ = N($1, $2, $3); }
@@ -428,6 +615,7 @@ ms_declspec
 typespec
   : typespec_reserved
   | TYPEDEFname                     { $$ = N($1); }
+  | class_type_name                 { $$ = N($1); }
   ;
 
 typespec_reserved
@@ -447,34 +635,51 @@ basic_type_name
 
 /* ---------------------------------------------------- structs, unions, enums */
 
+/* The name in a class head: a specialization has template arguments, a
+   nested class defined outside its class a qualifier. Placed before the
+   specifiers so that `struct t :` begins a base clause. */
+class_tag
+  : tag
+  | TYPEDEFname template_args                 { $$ = N($1, $2); $$->entity = $1; }
+  | IDENTIFIER template_args                  { $$ = N($1, $2); $$->entity = $1; }
+  | nested_name tag                           { $$ = N($1, $2); $$->entity = $2; }
+  | nested_name TYPEDEFname template_args     { $$ = N($1, $2, $3); $$->entity = $2; }
+  | nested_name IDENTIFIER template_args      { $$ = N($1, $2, $3); $$->entity = $2; }
+  ;
+
 struct_or_union_specifier
-  : struct_or_union tag LC class_open member_declarations RC   { $$ = N($1, $2, $3, $4, $5, $6); P->close_class(); }
-  | struct_or_union tag LC class_open RC                       { $$ = N($1, $2, $3, $4, $5); P->close_class(); }
-  | struct_or_union tag base_clause LC based_class_open member_declarations RC
+  : struct_or_union class_tag LC class_open member_declarations RC   { $$ = N($1, $2, $3, $4, $5, $6); P->close_class(); }
+  | struct_or_union class_tag LC class_open RC                       { $$ = N($1, $2, $3, $4, $5); P->close_class(); }
+  | struct_or_union class_tag base_clause LC based_class_open member_declarations RC
       { $$ = N($1, $2, $3, $4, $5, $6, $7); P->close_class(); }
-  | struct_or_union tag base_clause LC based_class_open RC     { $$ = N($1, $2, $3, $4, $5, $6); P->close_class(); }
+  | struct_or_union class_tag base_clause LC based_class_open RC     { $$ = N($1, $2, $3, $4, $5, $6); P->close_class(); }
+  | struct_or_union attributes class_tag base_clause LC based_class_open member_declarations RC
+      { $$ = N($1, $2, $3, $4, $5, $6, $7, $8); P->close_class(); }
+  | struct_or_union attributes class_tag base_clause LC based_class_open RC
+      { $$ = N($1, $2, $3, $4, $5, $6, $7); P->close_class(); }
   | struct_or_union LC member_declarations RC                  { $$ = N($1, $2, $3, $4); }
   | struct_or_union LC RC                                      { $$ = N($1, $2, $3); }
-  | struct_or_union attributes tag LC class_open member_declarations RC   { $$ = N($1, $2, $3, $4, $5, $6, $7); P->close_class(); }
-  | struct_or_union attributes tag LC class_open RC                       { $$ = N($1, $2, $3, $4, $5, $6); P->close_class(); }
+  | struct_or_union attributes class_tag LC class_open member_declarations RC   { $$ = N($1, $2, $3, $4, $5, $6, $7); P->close_class(); }
+  | struct_or_union attributes class_tag LC class_open RC                       { $$ = N($1, $2, $3, $4, $5, $6); P->close_class(); }
   | struct_or_union attributes LC member_declarations RC       { $$ = N($1, $2, $3, $4, $5); }
   | struct_or_union attributes LC RC                           { $$ = N($1, $2, $3, $4); }
-  | struct_or_union tag                                        { $$ = N($1, $2); P->declare_class($2); }
-  | struct_or_union attributes tag                             { $$ = N($1, $2, $3); }
+  | struct_or_union class_tag                                  { $$ = N($1, $2); P->declare_class($2); }
+  | struct_or_union attributes class_tag                       { $$ = N($1, $2, $3); P->declare_class($3); }
   ;
+
 
 /* C++: the class name is a type name from its head on; the body is the
    class's scope. C opens nothing. */
 class_open
-  : %empty   { P->open_class($-1, DEPTH()); $$ = nullptr; }
+  : %empty   { P->open_class($-1, nullptr, DEPTH()); $$ = nullptr; }
   ;
 
 based_class_open
-  : %empty   { P->open_class($-2, DEPTH()); $$ = nullptr; }
+  : %empty   { P->open_class($-2, $-1, DEPTH()); $$ = nullptr; }
   ;
 
 base_clause
-  : COLON base_specifiers          { $$ = N($1, $2); if (!P->cpp()) YYERROR; }
+  : COLON base_specifiers          { $$ = N($1, $2); CPP_ONLY(); }
   ;
 
 base_specifiers
@@ -483,11 +688,16 @@ base_specifiers
   ;
 
 base_specifier
-  : TYPEDEFname                            { $$ = N($1); }
-  | access_specifier TYPEDEFname           { $$ = N($1, $2); }
-  | VIRTUAL TYPEDEFname                    { $$ = N($1, $2); }
-  | VIRTUAL access_specifier TYPEDEFname   { $$ = N($1, $2, $3); }
-  | access_specifier VIRTUAL TYPEDEFname   { $$ = N($1, $2, $3); }
+  : base_name                              { $$ = N($1); }
+  | access_specifier base_name             { $$ = N($1, $2); }
+  | VIRTUAL base_name                      { $$ = N($1, $2); }
+  | VIRTUAL access_specifier base_name     { $$ = N($1, $2, $3); }
+  | access_specifier VIRTUAL base_name     { $$ = N($1, $2, $3); }
+  ;
+
+base_name
+  : TYPEDEFname
+  | class_type_name
   ;
 
 access_specifier
@@ -508,9 +718,9 @@ member_declarations
   ;
 
 member_declaration
-  : typed_declspecs member_declarators SEMICOLON          { $$ = N($1, $2, $3); }
+  : typed_declspecs member_declarators SEMICOLON          { $$ = N($1, $2, $3); P->declare_members($1, $2); }
   | typed_declspecs SEMICOLON                             { $$ = N($1, $2); }
-  | declmods notype_member_declarators SEMICOLON          { $$ = N($1, $2, $3); }
+  | declmods notype_member_declarators SEMICOLON          { $$ = N($1, $2, $3); P->declare_members($1, $2); }
   | GNU_EXTENSION member_declaration                      { $$ = N($1, $2); }
   | static_assert_declaration
   | SEMICOLON                                             { $$ = N($1); }
@@ -519,6 +729,21 @@ member_declaration
       { $$ = N($1, $2, $3, $4); P->end_function($4, $2); }
   | declmods notype_declarator function_start function_body
       { $$ = N($1, $2, $3, $4); P->end_function($4, $2); }
+  /* C++: constructors, destructors and conversion functions, which have
+     no type before their name. */
+  | notype_member_declarators SEMICOLON                   { $$ = N($1, $2); P->declare_members(nullptr, $1); }
+  | notype_declarator function_start function_body
+      { $$ = N($1, $2, $3); P->end_function($3, $1); }
+  | notype_declarator function_start COLON member_initializers function_body
+      { $$ = N($1, $2, $3, $4, $5); P->end_function($5, $1); }
+  | declmods notype_declarator function_start COLON member_initializers function_body
+      { $$ = N($1, $2, $3, $4, $5, $6); P->end_function($6, $2); }
+  | typed_declspecs declarator function_start function_try_block
+      { $$ = N($1, $2, $3, $4); P->end_function($4, $2); }
+  | notype_declarator function_start function_try_block
+      { $$ = N($1, $2, $3); P->end_function($3, $1); }
+  | using_declaration
+  | template_head member_declaration                      { $$ = N($1, $2); P->end_template(); }
   ;
 
 member_declarators
@@ -532,19 +757,19 @@ notype_member_declarators
   ;
 
 member_declarator
-  : declarator                                        { $$ = N($1); }
-  | declarator attributes                             { $$ = N($1, $2); }
-  | declarator COLON constant_expression              { $$ = N($1, $2, $3); P->quiet($3); }
-  | declarator COLON constant_expression attributes   { $$ = N($1, $2, $3, $4); P->quiet($3); }
+  : declarator                                        { $$ = P->named(N($1), $1); }
+  | declarator ASSIGN constant_expression             { $$ = P->named(N($1, $2, $3), $1); P->quiet($3); }
+  | declarator attributes                             { $$ = P->named(N($1, $2), $1); }
+  | declarator COLON constant_expression              { $$ = P->named(N($1, $2, $3), $1); P->quiet($3); }
+  | declarator COLON constant_expression attributes   { $$ = P->named(N($1, $2, $3, $4), $1); P->quiet($3); }
   | COLON constant_expression                         { $$ = N($1, $2); P->quiet($2); }
   | COLON constant_expression attributes              { $$ = N($1, $2, $3); P->quiet($2); }
   ;
 
 notype_member_declarator
-  : notype_declarator                                        { $$ = N($1); }
-  | notype_declarator attributes                             { $$ = N($1, $2); }
-  | notype_declarator COLON constant_expression              { $$ = N($1, $2, $3); P->quiet($3); }
-  | notype_declarator COLON constant_expression attributes   { $$ = N($1, $2, $3, $4); P->quiet($3); }
+  : notype_declarator                                        { $$ = P->named(N($1), $1); }
+  | notype_declarator ASSIGN constant_expression             { $$ = P->named(N($1, $2, $3), $1); P->quiet($3); }
+  | notype_declarator attributes                             { $$ = P->named(N($1, $2), $1); }
   | COLON constant_expression                                { $$ = N($1, $2); P->quiet($2); }
   ;
 
@@ -642,14 +867,21 @@ attributed_direct_declarator
 notype_declarator
   : notype_direct_declarator
   | pointer notype_direct_declarator   { $$ = P->named(N($1, $2), $2); }
+  | member_pointer notype_direct_declarator   { $$ = P->named(N($1, $2), $2); }
   | ms_call_modifier notype_declarator  { $$ = P->named(N($1, $2), $2); }
   ;
 
 notype_direct_declarator
   : IDENTIFIER                                         { $$ = P->name(N($1), $1); }
-  | TYPEDEFname CLCL IDENTIFIER                        { $$ = N($1, $2, $3); }
-  | TYPEDEFname CLCL NEGATE IDENTIFIER                 { $$ = N($1, $2, $3, $4); }
-  | TYPEDEFname CLCL NEGATE TYPEDEFname                { $$ = N($1, $2, $3, $4); }
+  /* C++ */
+  | nested_name IDENTIFIER                             { $$ = P->name(N($1, $2), $2); }
+  | nested_name CXX_CTOR_NAME                          { $$ = P->name(N($1, $2), $2); }
+  | nested_name NEGATE CXX_CTOR_NAME                   { $$ = P->name(N($1, $2, $3), $3); }
+  | nested_name NEGATE TYPEDEFname                     { $$ = P->name(N($1, $2, $3), $3); }
+  | nested_name operator_name function_suffix         { $$ = P->function_named(N($1, $2, $3), $2, $3); }
+  | operator_name function_suffix                      { $$ = P->function_named(N($1, $2), $1, $2); }
+  | CXX_CTOR_NAME                                      { $$ = P->name(N($1), $1); }
+  | NEGATE CXX_CTOR_NAME                               { $$ = P->name(N($1, $2), $2); }
   | LP notype_declarator RP                            { $$ = P->named(N($1, $2, $3), $2); }
   | notype_direct_declarator array_suffix              { $$ = P->named(N($1, $2), $1); }
   | notype_direct_declarator function_suffix           { $$ = P->function_named(N($1, $2), $1, $2); }
@@ -684,7 +916,7 @@ parameter_direct_declarator
 
 pointer
   : STAR                          { $$ = N($1); }
-  | AND                           { $$ = N($1); if (!P->cpp()) YYERROR; }
+  | AND                           { $$ = N($1); CPP_ONLY(); }
   | STAR pointer_qualifiers       { $$ = N($1, $2); }
   | STAR pointer                  { $$ = N($1, $2); }
   | STAR pointer_qualifiers pointer   { $$ = N($1, $2, $3); }
@@ -718,15 +950,29 @@ array_suffix
   | LB STAR RB                                         { $$ = N($1, $2, $3); P->quiet($$); }
   ;
 
+/* An old-style parameter list is read as an argument list, which also
+   takes C++'s `T x(a, b + 1);`. */
 function_suffix
   : LP RP                           { $$ = N($1, $2); }
   | LP parameter_type_list RP       { $$ = N($1, $2, $3); $$->extra = $2; }
-  | LP identifier_list RP           { $$ = N($1, $2, $3); $$->extra = $2; }
+  | LP argument_list RP             { $$ = N($1, $2, $3); $$->extra = $2; }
+  | LP ELLIPSIS RP                  { $$ = N($1, $2, $3); }
+  | function_suffix function_qualifier   { $$ = N($1, $2); $$->extra = $1->extra; }
+  ;
+
+/* C++: `const` member functions (the lexer tells a `const` right after
+   `)`, which in C begins an old-style parameter declaration) and exception
+   specifications. */
+function_qualifier
+  : CXX_FUNCTION_CV
+  | exception_specification
   ;
 
 abstract_function_suffix
   : LP RP                           { $$ = N($1, $2); }
   | LP parameter_type_list RP       { $$ = N($1, $2, $3); }
+  | LP ELLIPSIS RP                  { $$ = N($1, $2, $3); }
+  | abstract_function_suffix function_qualifier   { $$ = N($1, $2); }
   ;
 
 parameter_type_list
@@ -739,7 +985,13 @@ parameter_list
   | parameter_list COMMA parameter  { $$ = N($1, $2, $3); }
   ;
 
+/* C++: a default argument. */
 parameter
+  : parameter_declaration
+  | parameter_declaration ASSIGN assignment_expression   { $$ = P->named(N($1, $2, $3), $1); P->quiet($3); }
+  ;
+
+parameter_declaration
   : typed_declspecs                                 { $$ = N($1); }
   | typed_declspecs notype_declarator               { $$ = P->named(N($1, $2), $2); }
   | typed_declspecs notype_declarator attributes    { $$ = P->named(N($1, $2, $3), $2); }
@@ -750,7 +1002,7 @@ parameter
   | declmods notype_declarator                      { $$ = P->named(N($1, $2), $2); }
   | declmods notype_declarator attributes           { $$ = P->named(N($1, $2, $3), $2); }
   | declmods abstract_declarator                    { $$ = N($1, $2); }
-  | GNU_EXTENSION parameter                         { $$ = P->named(N($1, $2), $2); }
+  | GNU_EXTENSION parameter_declaration             { $$ = P->named(N($1, $2), $2); }
   ;
 
 identifier_list
@@ -763,8 +1015,16 @@ type_name
   | typed_declspecs abstract_declarator     { $$ = N($1, $2); }
   ;
 
+/* C++: a pointer to a member, `int A::*` */
+member_pointer
+  : nested_name STAR                       { $$ = N($1, $2); }
+  | nested_name STAR pointer_qualifiers    { $$ = N($1, $2, $3); }
+  ;
+
 abstract_declarator
   : pointer
+  | member_pointer
+  | member_pointer direct_abstract_declarator   { $$ = N($1, $2); }
   | direct_abstract_declarator
   | pointer direct_abstract_declarator      { $$ = N($1, $2); }
   ;
@@ -845,6 +1105,35 @@ statement
   | jump_statement
   | asm_statement
   | ms_statement
+  | try_block
+  ;
+
+/* C++ exceptions. The catch probe stands first inside the handler's body:
+   the node between its braces carries the mark. */
+try_block
+  : TRY compound_statement handlers        { $$ = N($1, $2, $3); }
+  ;
+
+handlers
+  : handler
+  | handlers handler                       { $$ = N($1, $2); }
+  ;
+
+handler
+  : CATCH LP scope_open exception_declaration RP LC scope_open handler_block RC
+      { $$ = N($1, $2, $3, $4, $5, $6, $7, $8, $9); P->close_scope(); P->close_scope(); MARK($8, kMarkCatch); $8->line = $6->line; }
+  ;
+
+exception_declaration
+  : ELLIPSIS
+  | parameter_declaration                  { $$ = N($1); P->declare_parameter($1); }
+  ;
+
+handler_block
+  : %empty                  { $$ = EMPTY(); }
+  | block_items             { $$ = N($1); }
+  | end_label               { $$ = N($1); }
+  | block_items end_label   { $$ = N($1, $2); }
   ;
 
 labeled_statement
@@ -1008,6 +1297,22 @@ primary_expression
   | C11_GENERIC LP assignment_expression COMMA generic_associations RP   { $$ = N($1, $2, $3, $4, $5, $6); P->quiet($3); }
   | THIS | BOOL_TRUE | BOOL_FALSE
   | named_cast LT type_name GT LP expression RP   { $$ = N($1, $2, $3, $4, $5, $6, $7); }
+  /* C++ */
+  | nested_name IDENTIFIER                   { $$ = N($1, $2); }
+  | nested_name IDENTIFIER template_args     { $$ = N($1, $2, $3); }
+  | nested_name TEMPLATE IDENTIFIER template_args   { $$ = N($1, $2, $3, $4); }
+  | nested_name operator_name                { $$ = N($1, $2); }
+  | IDENTIFIER template_args                 { $$ = N($1, $2); }
+  | operator_name                            { $$ = N($1); }
+  | TYPEID LP expression RP                  { $$ = N($1, $2, $3, $4); P->quiet($3); }
+  | TYPEID LP type_name RP                   { $$ = N($1, $2, $3, $4); }
+  /* g++'s type traits, `__is_pod (T)` */
+  | GNU_TYPE_TRAIT LP type_list RP           { $$ = N($1, $2, $3, $4); }
+  /* Functional casts: a temporary of a class or a converted value. */
+  | typespec LP RP                           { $$ = N($1, $2, $3); }
+  | typespec LP argument_list RP             { $$ = N($1, $2, $3, $4); }
+  | CXX_CTOR_NAME LP RP                      { $$ = N($1, $2, $3); }
+  | CXX_CTOR_NAME LP argument_list RP        { $$ = N($1, $2, $3, $4); }
   | error                            { $$ = P->recover_in_expression(yyr1[yyn], DEPTH()); }
   ;
 
@@ -1040,18 +1345,27 @@ member_name
   : IDENTIFIER | TYPEDEFname
   ;
 
+/* C++: `p->~T()`, `x.A::f()`, `x.template f<T>()`, `x.operator=(y)` */
+cxx_member_name
+  : NEGATE TYPEDEFname                  { $$ = N($1, $2); }
+  | NEGATE IDENTIFIER                   { $$ = N($1, $2); }
+  | NEGATE CXX_CTOR_NAME                { $$ = N($1, $2); }
+  | nested_name IDENTIFIER              { $$ = N($1, $2); }
+  | nested_name NEGATE TYPEDEFname      { $$ = N($1, $2, $3); }
+  | TEMPLATE IDENTIFIER template_args   { $$ = N($1, $2, $3); }
+  | IDENTIFIER template_args            { $$ = N($1, $2); }
+  | operator_name
+  ;
+
 postfix_expression
   : primary_expression
   | postfix_expression LB expression RB              { $$ = N($1, $2, $3, $4); }
   | postfix_expression LP RP                         { $$ = N($1, $2, $3); P->call($$, $1, nullptr); }
   | postfix_expression LP argument_list RP           { $$ = N($1, $2, $3, $4); P->call($$, $1, $3); }
-  /* Builtins that take a type among their arguments, as
-     `__builtin_convertvector (v, T)`. */
-  | postfix_expression LP argument_list COMMA type_name RP   { $$ = N($1, $2, $3, $4, $5, $6); }
-  | postfix_expression LP type_name RP                       { $$ = N($1, $2, $3, $4); }
-  | postfix_expression LP type_name COMMA argument_list RP   { $$ = N($1, $2, $3, $4, $5, $6); }
   | postfix_expression DOT member_name               { $$ = N($1, $2, $3); }
   | postfix_expression ARROW member_name             { $$ = N($1, $2, $3); }
+  | postfix_expression DOT cxx_member_name           { $$ = N($1, $2, $3); }
+  | postfix_expression ARROW cxx_member_name         { $$ = N($1, $2, $3); }
   | postfix_expression ICR                           { $$ = N($1, $2); }
   | postfix_expression DECR                          { $$ = N($1, $2); }
   | LP type_name RP LC initializer_list RC           { $$ = N($1, $2, $3, $4, $5, $6); }
@@ -1078,21 +1392,45 @@ unary_expression
   | GNU_EXTENSION cast_expression         { $$ = N($1, $2); }
   | GNU_REAL cast_expression              { $$ = N($1, $2); }
   | GNU_IMAG cast_expression              { $$ = N($1, $2); }
-  | NEW new_type                          { $$ = N($1, $2); }
-  | NEW new_type LP RP                    { $$ = N($1, $2, $3, $4); }
-  | NEW new_type LP argument_list RP      { $$ = N($1, $2, $3, $4, $5); }
-  | NEW LP type_name RP                   { $$ = N($1, $2, $3, $4); }
+  | new_expression
   | DELETE cast_expression                { $$ = N($1, $2); }
   | DELETE LB RB cast_expression          { $$ = N($1, $2, $3, $4); }
+  | CLCL DELETE cast_expression           { $$ = N($1, $2, $3); }
+  | CLCL DELETE LB RB cast_expression     { $$ = N($1, $2, $3, $4, $5); }
+  ;
+
+/* `new T`, `new T[n]`, `new T(args)`, `new (place) T(args)`, `::new ...` */
+new_expression
+  : new_start new_type                          { $$ = N($1, $2); }
+  | new_start new_type LP RP                    { $$ = N($1, $2, $3, $4); }
+  | new_start new_type LP argument_list RP      { $$ = N($1, $2, $3, $4, $5); }
+  ;
+
+new_start
+  : NEW                                 { $$ = N($1); }
+  | CLCL NEW                            { $$ = N($1, $2); }
+  | NEW LP argument_list RP             { $$ = N($1, $2, $3, $4); }
+  | CLCL NEW LP argument_list RP        { $$ = N($1, $2, $3, $4, $5); }
   ;
 
 named_cast
   : CONST_CAST | STATIC_CAST | DYNAMIC_CAST | REINTERPRET_CAST
   ;
 
+
 new_type
   : typespec
-  | typespec new_declarator          { $$ = N($1, $2); }
+  | typespec new_declarator                   { $$ = N($1, $2); }
+  | typespec new_pointer                      { $$ = N($1, $2); }
+  | typespec new_pointer new_declarator       { $$ = N($1, $2, $3); }
+  | CONST typespec                            { $$ = N($1, $2); }
+  | CONST typespec new_pointer                { $$ = N($1, $2, $3); }
+  ;
+
+new_pointer
+  : STAR                          { $$ = N($1); }
+  | STAR CONST                    { $$ = N($1, $2); }
+  | new_pointer STAR              { $$ = N($1, $2); }
   ;
 
 new_declarator
@@ -1113,6 +1451,8 @@ cast_expression
    instead of a chain of ten. */
 binary_expression
   : cast_expression
+  | binary_expression DOTstar binary_expression       { $$ = N($1, $2, $3); }
+  | binary_expression ARROWstar binary_expression     { $$ = N($1, $2, $3); }
   | binary_expression STAR binary_expression          { $$ = N($1, $2, $3); }
   | binary_expression DIV binary_expression           { $$ = N($1, $2, $3); }
   | binary_expression MOD binary_expression           { $$ = N($1, $2, $3); }
@@ -1149,6 +1489,8 @@ conditional_expression
 assignment_expression
   : conditional_expression
   | unary_expression assignment_operator assignment_expression   { $$ = N($1, $2, $3); }
+  | THROW                                    { $$ = N($1); }
+  | THROW assignment_expression              { $$ = N($1, $2); }
   ;
 
 assignment_operator
@@ -1343,6 +1685,187 @@ any_token
   | C11_THREAD_LOCAL
   | C11_GENERIC
   | C11_ATOMIC
+  | CXX_CTOR_NAME
+  ;
+
+/* Every token but `(`, `)`, `<` of a template and `>`. */
+angle_token
+  : AUTO
+  | DOUBLE
+  | INT
+  | STRUCT
+  | BREAK
+  | ELSE
+  | LONG
+  | SWITCH
+  | CASE
+  | ENUM
+  | REGISTER
+  | TYPEDEF
+  | CHAR
+  | EXTERN
+  | RETURN
+  | UNION
+  | CONST
+  | FLOAT
+  | SHORT
+  | UNSIGNED
+  | CONTINUE
+  | FOR
+  | SIGNED
+  | VOID
+  | DEFAULT
+  | GOTO
+  | SIZEOF
+  | VOLATILE
+  | DO
+  | IF
+  | STATIC
+  | WHILE
+  | C_CPP_ASM
+  | NEW
+  | DELETE
+  | THIS
+  | OPERATOR
+  | CLASS
+  | PUBLIC
+  | PROTECTED
+  | PRIVATE
+  | VIRTUAL
+  | FRIEND
+  | INLINE
+  | OVERLOAD
+  | CONST_CAST
+  | STATIC_CAST
+  | DYNAMIC_CAST
+  | REINTERPRET_CAST
+  | TYPEID
+  | EXPLICIT
+  | TYPENAME
+  | NAMESPACE
+  | USING
+  | BOOL
+  | BOOL_TRUE
+  | BOOL_FALSE
+  | MUTABLE
+  | TRY
+  | CATCH
+  | THROW
+  | TEMPLATE
+  | EXPORT
+  | WCHAR_T
+  | CHARACTERconstant
+  | STRINGliteral
+  | FLOATINGconstant
+  | INTEGERconstant
+  | OCTALconstant
+  | HEXconstant
+  | IDENTIFIER
+  | TYPEDEFname
+  | LC
+  | RC
+  | LB
+  | RB
+  | DOT
+  | AND
+  | STAR
+  | PLUS
+  | MINUS
+  | NEGATE
+  | NOT
+  | DIV
+  | MOD
+  | LT
+  | XOR
+  | PIPE
+  | COMMA
+  | QUESTION
+  | COLON
+  | SEMICOLON
+  | ASSIGN
+  | ARROW
+  | ICR
+  | DECR
+  | LS
+  | RS
+  | LE
+  | GE
+  | EQ
+  | NE
+  | ANDAND
+  | OROR
+  | ELLIPSIS
+  | MULTassign
+  | DIVassign
+  | MODassign
+  | PLUSassign
+  | MINUSassign
+  | LSassign
+  | RSassign
+  | ANDassign
+  | ERassign
+  | ORassign
+  | CLCL
+  | DOTstar
+  | ARROWstar
+  | GNU_ATTRIBUTE
+  | GNU_EXTENSION
+  | GNU_ALIGNOF
+  | GNU_TYPEOF
+  | GNU_MAX_OP
+  | GNU_MIN_OP
+  | GNU_ASM
+  | MS_ASM
+  | MS_CDECL
+  | MS_FASTCALL
+  | MS_STDCALL
+  | MS_SYSCALL
+  | MS_OLDCALL
+  | MS_UNALIGNED
+  | MS_UUIDOF
+  | MS_EXPORT
+  | MS_BASED
+  | MS_DECLSPEC
+  | MS_THREAD
+  | MS_NAKED
+  | MS_DLLIMPORT
+  | MS_DLLEXPORT
+  | MS_ALLOCATE
+  | MS_NOTHROW
+  | MS_PROPERTY
+  | MS_SELECTANY
+  | MS_UUID
+  | MS_SINGLE_INHERITANCE
+  | MS_MULTIPLE_INHERITANCE
+  | MS_VIRTUAL_INHERITANCE
+  | MS_SEH_TRY
+  | MS_SEH_EXCEPT
+  | MS_SEH_FINALLY
+  | MS_SEH_LEAVE
+  | MS_INT8
+  | MS_INT16
+  | MS_INT32
+  | MS_INT64
+  | SC_C_RESTRICT
+  | GNU_COMPLEX
+  | GNU_INT128
+  | GNU_FLOATN
+  | GNU_AUTO_TYPE
+  | GNU_REAL
+  | GNU_IMAG
+  | GNU_LABEL
+  | GNU_OFFSETOF
+  | GNU_VA_ARG
+  | GNU_TYPES_COMPATIBLE
+  | C11_ALIGNAS
+  | C11_STATIC_ASSERT
+  | C11_NORETURN
+  | C11_THREAD_LOCAL
+  | C11_GENERIC
+  | C11_ATOMIC
+  | CXX_CTOR_NAME
+  | GNU_TYPE_TRAIT
+  | CXX_FUNCTION_CV
   ;
 
 %%

@@ -7,6 +7,7 @@ namespace {
 
 constexpr int A = -1;            // always a keyword
 constexpr int G = kGnuC17Keywords;
+constexpr int X = kGnuCxx98Keywords;
 
 const KeywordEntry kKeywords[] = {
     {"auto", AUTO, A},         {"break", BREAK, A},       {"case", CASE, A},
@@ -95,6 +96,28 @@ const KeywordEntry kKeywords[] = {
     {"__imag", GNU_IMAG, G},            {"__builtin_offsetof", GNU_OFFSETOF, G},
     {"__builtin_va_arg", GNU_VA_ARG, G},
     {"__builtin_types_compatible_p", GNU_TYPES_COMPATIBLE, G},
+
+    // g++ 12's type traits, which take types as their arguments.
+    {"__has_nothrow_assign", GNU_TYPE_TRAIT, X},       {"__has_nothrow_copy", GNU_TYPE_TRAIT, X},
+    {"__has_nothrow_constructor", GNU_TYPE_TRAIT, X},  {"__has_trivial_assign", GNU_TYPE_TRAIT, X},
+    {"__has_trivial_copy", GNU_TYPE_TRAIT, X},         {"__has_trivial_constructor", GNU_TYPE_TRAIT, X},
+    {"__has_trivial_destructor", GNU_TYPE_TRAIT, X},   {"__has_virtual_destructor", GNU_TYPE_TRAIT, X},
+    {"__has_unique_object_representations", GNU_TYPE_TRAIT, X},
+    {"__is_abstract", GNU_TYPE_TRAIT, X},              {"__is_aggregate", GNU_TYPE_TRAIT, X},
+    {"__is_base_of", GNU_TYPE_TRAIT, X},               {"__is_class", GNU_TYPE_TRAIT, X},
+    {"__is_empty", GNU_TYPE_TRAIT, X},                 {"__is_enum", GNU_TYPE_TRAIT, X},
+    {"__is_final", GNU_TYPE_TRAIT, X},                 {"__is_literal_type", GNU_TYPE_TRAIT, X},
+    {"__is_pod", GNU_TYPE_TRAIT, X},                   {"__is_polymorphic", GNU_TYPE_TRAIT, X},
+    {"__is_same", GNU_TYPE_TRAIT, X},                  {"__is_same_as", GNU_TYPE_TRAIT, X},
+    {"__is_standard_layout", GNU_TYPE_TRAIT, X},       {"__is_trivial", GNU_TYPE_TRAIT, X},
+    {"__is_trivially_assignable", GNU_TYPE_TRAIT, X},  {"__is_trivially_constructible", GNU_TYPE_TRAIT, X},
+    {"__is_trivially_copyable", GNU_TYPE_TRAIT, X},    {"__is_union", GNU_TYPE_TRAIT, X},
+    {"__is_assignable", GNU_TYPE_TRAIT, X},            {"__is_constructible", GNU_TYPE_TRAIT, X},
+    {"__is_nothrow_assignable", GNU_TYPE_TRAIT, X},    {"__is_nothrow_constructible", GNU_TYPE_TRAIT, X},
+    {"__is_layout_compatible", GNU_TYPE_TRAIT, X},     {"__is_convertible", GNU_TYPE_TRAIT, X},
+    {"__is_pointer_interconvertible_base_of", GNU_TYPE_TRAIT, X},
+    {"__underlying_type", GNU_TYPE_TRAIT, X},
+    {"__builtin_convertvector", GNU_TYPE_TRAIT, G},    {"__builtin_bit_cast", GNU_TYPE_TRAIT, G},
 };
 
 const std::string_view kGnuBuiltinTypes[] = {

@@ -23,6 +23,15 @@ class TypeNameOracle {
   virtual ~TypeNameOracle() = default;
   // `hash` is NameTable::hash_of(name).
   virtual bool is_type_name(std::string_view name, std::uint32_t hash, int last_token) = 0;
+
+  // C++: what a word is where it stands (qualifiers, a constructor's own
+  // class name before `(`, names of function templates before `<`).
+  enum WordClass { kIdentifier, kTypeName, kTemplateName, kConstructorName };
+  virtual WordClass classify(std::string_view name, std::uint32_t hash, int last_token, bool /*before_paren*/) {
+    return is_type_name(name, hash, last_token) ? kTypeName : kIdentifier;
+  }
+  // C++: every token, so that qualified names can be followed.
+  virtual void saw_token(int /*code*/, std::string_view /*text*/) {}
 };
 
 // A preprocessor line waiting to be written at its own line of the output.
@@ -53,6 +62,7 @@ struct LexState {
   char line_text[256] = {};  // tokens and blanks of the current line
   int line_length = 0;
   int last_token = 0;
+  bool template_name_before = false;  // C++: the last word names a template
   bool at_eof = false;
   Checksum checksum;         // over every token's spelling
   std::deque<PassThroughLine> pass_through;
@@ -67,7 +77,8 @@ struct LexState {
   void append_line_text(const char* text, int length);
   void newline(bool count_file_line);
   int token(int code, const char* text, int length);
-  int word(const char* text, int length);
+  // `before_paren`: the next character other than a blank is `(`.
+  int word(const char* text, int length, bool before_paren = false);
   void directive(const char* text, int length);
   void unrecognized(unsigned char c);
   void progress() const;

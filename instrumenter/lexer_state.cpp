@@ -43,6 +43,13 @@ LexState::LexState(const RunSettings& run, FileTable* table, TypeNameOracle* nam
   if (under_asm_token) keywords.set("_asm", under_asm_token);
   if (under2_asm_token) keywords.set("__asm", under2_asm_token);
   if (gnu_asm_token) keywords.set("__asm__", gnu_asm_token);
+  if (p.has(kGnuCxx98Keywords)) {
+    // g++ 12 knows `_Float32` and its kin only as glibc's typedef names.
+    for (const char* word : {"_Float16", "_Float32", "_Float64", "_Float128", "_Float32x", "_Float64x",
+                             "_Float128x", "_Decimal32", "_Decimal64", "_Decimal128"})
+      keywords.set(word, 0);
+    keywords.set("__decltype", GNU_TYPEOF);
+  }
 
   const std::pair<const char*, std::pair<int, int>> declspec[] = {
       {"allocate", {83, MS_ALLOCATE}}, {"dllimport", {84, MS_DLLIMPORT}}, {"dllexport", {85, MS_DLLEXPORT}},
@@ -87,13 +94,48 @@ int LexState::token(int code, const char* text, int length) {
   token_line = total_line;
   checksum.add(std::string_view(text, static_cast<std::size_t>(length)));
   last_token = code;
+  if (cpp) {
+    if (code != IDENTIFIER) template_name_before = false;
+    if (oracle) oracle->saw_token(code, std::string_view(text, static_cast<std::size_t>(length)));
+  }
   return code;
 }
 
-int LexState::word(const char* text, int length) {
+int LexState::word(const char* text, int length, bool before_paren) {
   const std::string_view name(text, static_cast<std::size_t>(length));
   const std::uint32_t hash = NameTable::hash_of(name);
   int code = keywords.find(name, hash, 0);
+  // `int f() const`: a member function's qualifier, which the grammar must
+  // tell from the type qualifier of C's old-style parameter declarations.
+  if (cpp && (code == CONST || code == VOLATILE) && last_token == RP) code = CXX_FUNCTION_CV;
+  if (code == 0 && cpp) {
+    template_name_before = false;
+    if (last_token == STRUCT || last_token == UNION || last_token == ENUM || last_token == CLASS ||
+        last_token == TYPENAME) {
+      code = TYPEDEFname;
+    } else if (last_token == DOT || last_token == ARROW) {
+      code = IDENTIFIER;
+    } else if (!oracle) {
+      code = IDENTIFIER;
+    } else {
+      switch (oracle->classify(name, hash, last_token, before_paren)) {
+        case TypeNameOracle::kTypeName:
+          code = TYPEDEFname;
+          break;
+        case TypeNameOracle::kConstructorName:
+          code = CXX_CTOR_NAME;
+          break;
+        case TypeNameOracle::kTemplateName:
+          code = IDENTIFIER;
+          template_name_before = true;
+          break;
+        case TypeNameOracle::kIdentifier:
+          code = IDENTIFIER;
+          break;
+      }
+    }
+    return token(code, text, length);
+  }
   if (code == 0) {
     if (last_token == STRUCT || last_token == UNION || last_token == ENUM ||
         (cpp && (last_token == CLASS || last_token == TYPENAME)))

@@ -26,6 +26,14 @@ struct Kinds {
   int identifier_list = symbol_kind("identifier_list");
   int block_items = symbol_kind("block_items");
   int expression_statement = symbol_kind("expression_statement");
+  int member_declarators = symbol_kind("member_declarators");
+  int notype_member_declarators = symbol_kind("notype_member_declarators");
+  int argument_list = symbol_kind("argument_list");
+  int primary_expression = symbol_kind("primary_expression");
+  int function_body = symbol_kind("function_body");
+  int template_args = symbol_kind("template_args");
+  int angle_item = symbol_kind("angle_item");
+  int nested_name = symbol_kind("nested_name");
 };
 
 const Kinds& kinds() {
@@ -73,6 +81,8 @@ int Parser::lex(CPPGPNode** value) {
   *value = code > 0 ? factory_.token(code, state_.token_text, static_cast<std::size_t>(state_.token_length),
                                      state_.token_line)
                     : nullptr;
+  // The scope a `::` names, for the body of `A::f` and for base classes.
+  if (code == CLCL) (*value)->extra = scopes_.qualifier();
   return code;
 }
 
@@ -129,17 +139,27 @@ void Parser::declare_list(CPPGPNode* node, bool type_name) {
   while (node) {
     CPPGPNode* item = node;
     node = nullptr;
-    if (!item->entity && (item->kind == k.initdecls || item->kind == k.notype_initdecls) && item->count >= 3) {
+    if (!item->entity &&
+        (item->kind == k.initdecls || item->kind == k.notype_initdecls || item->kind == k.member_declarators ||
+         item->kind == k.notype_member_declarators) &&
+        item->count >= 3) {
       node = item->children[0];
       item = item->children[item->count - 1];
     }
     if (!item->entity) continue;
     const auto* name = static_cast<const CPPGPNode*>(item->entity);
-    if (type_name)
+    if (name->kind == CXX_CTOR_NAME) continue;  // the class's own name stays a type name
+    if (type_name) {
       scopes_.declare_type(name->text);
-    else
+    } else {
       scopes_.declare_identifier(name->text);
+      if (item->extra) note_template_function(name->text);
+    }
   }
+}
+
+void Parser::declare_members(CPPGPNode* specifiers, CPPGPNode* declarators) {
+  if (cpp()) declare_list(declarators, has_specifier(specifiers, TYPEDEF));
 }
 
 void Parser::declare_identifier(CPPGPNode* name_token) {
@@ -158,43 +178,230 @@ void Parser::declare_parameters(CPPGPNode* node) {
   }
   const Kinds& k = kinds();
   if (node->kind != k.function_suffix && node->kind != k.parameter_type_list && node->kind != k.parameter_list &&
-      node->kind != k.identifier_list)
+      node->kind != k.identifier_list && node->kind != k.argument_list && node->kind != k.primary_expression)
     return;
   for (std::size_t i = 0; i < node->count; ++i) declare_parameters(node->children[i]);
+}
+
+void Parser::declare_parameter(CPPGPNode* parameter) {
+  if (parameter && parameter->entity) scopes_.declare_identifier(static_cast<const CPPGPNode*>(parameter->entity)->text);
+}
+
+// ---- C++ scopes
+
+namespace {
+
+// The scope a qualified name's last `::` names (null: none or unknown), and
+// the type name after it, looking past template arguments.
+const CPPGPNode* last_type_name(const CPPGPNode* node, Scope** qualifier) {
+  if (!node) return nullptr;
+  if (node->is_token()) {
+    if (node->kind == CLCL) *qualifier = static_cast<Scope*>(node->extra);
+    return node->kind == TYPEDEFname || node->kind == CXX_CTOR_NAME ? node : nullptr;
+  }
+  const Kinds& k = kinds();
+  if (node->kind == k.template_args) return nullptr;
+  const CPPGPNode* found = nullptr;
+  for (std::size_t i = 0; i < node->count; ++i) {
+    Scope* q = nullptr;
+    const CPPGPNode* name = last_type_name(node->children[i], &q);
+    if (q) {
+      *qualifier = q;
+      found = nullptr;
+    }
+    if (name) found = name;
+  }
+  return found;
+}
+
+// The last `::` of a declarator's name, which names the scope of `A::f`.
+Scope* declarator_qualifier(const CPPGPNode* node) {
+  if (!node) return nullptr;
+  if (node->is_token()) return node->kind == CLCL ? static_cast<Scope*>(node->extra) : nullptr;
+  const Kinds& k = kinds();
+  if (node->kind == k.function_suffix || node->kind == k.template_args) return nullptr;
+  Scope* found = nullptr;
+  for (std::size_t i = 0; i < node->count; ++i)
+    if (Scope* s = declarator_qualifier(node->children[i])) found = s;
+  return found;
+}
+
+}  // namespace
+
+Scope* Parser::scope_of_type(const CPPGPNode* type) {
+  Scope* qualifier = nullptr;
+  const CPPGPNode* name = last_type_name(type, &qualifier);
+  if (!name) return nullptr;
+  const std::string text(name->text);
+  if (qualifier) return qualifier->child(text);
+  return scopes_.find_scope(text);
+}
+
+void Parser::open_block(bool is_namespace) { top_blocks_.push_back(is_namespace); }
+
+bool Parser::close_block() {
+  if (top_blocks_.empty()) return false;
+  if (top_blocks_.back()) scopes_.close();
+  top_blocks_.pop_back();
+  return true;
+}
+
+void Parser::alias_namespace(const CPPGPNode* alias, const CPPGPNode* target) {
+  if (!alias || !target || !target->text) return;
+  scopes_.declare_type(alias->text);
+  if (Scope* s = scopes_.find_scope(target->text)) scopes_.declaring().add_child(alias->text, s);
+}
+
+void Parser::using_name(const CPPGPNode* name, const CPPGPNode* qualifier) {
+  if (!name || !name->text) return;
+  if (name->kind == TYPEDEFname) {
+    scopes_.declare_type(name->text);
+    Scope* q = nullptr;
+    last_type_name(qualifier, &q);
+    if (q)
+      if (Scope* s = q->child(name->text)) scopes_.declaring().add_child(name->text, s);
+  } else {
+    scopes_.declare_identifier(name->text);
+  }
+}
+
+void Parser::using_namespace(const CPPGPNode* name, const CPPGPNode* qualifier) {
+  if (!name || !name->text) return;
+  Scope* q = nullptr;
+  last_type_name(qualifier, &q);
+  Scope* s = q ? q->child(name->text) : scopes_.find_scope(name->text);
+  scopes_.declaring().add_visible(s);
+}
+
+void Parser::open_template(std::size_t parser_depth) {
+  scopes_.open_template(parser_depth);
+  template_function_.clear();
+  template_depth_ = scopes_.depth();
+}
+
+// A function declared right in a template's scope (not a member function of
+// a class template) is a function template.
+void Parser::note_template_function(const char* name) {
+  if (template_function_.empty() && scopes_.depth() == template_depth_) template_function_ = name;
+}
+
+// `class T`, `typename T = X`, `template <class> class TT`: the words after
+// `class` or `typename` at the outer level are type names.
+void Parser::declare_template_parameters(const CPPGPNode* parameters) {
+  std::vector<const CPPGPNode*> tokens;
+  std::vector<const CPPGPNode*> pending{parameters};
+  const Kinds& k = kinds();
+  while (!pending.empty()) {
+    const CPPGPNode* n = pending.back();
+    pending.pop_back();
+    if (!n) continue;
+    if (n->is_token()) {
+      tokens.push_back(n);
+      continue;
+    }
+    // Nested template heads and arguments declare nothing here.
+    if (n->kind == k.template_args || (n->kind == k.angle_item && n->count > 1)) continue;
+    for (std::size_t i = n->count; i-- > 0;) pending.push_back(n->children[i]);
+  }
+  for (std::size_t i = 0; i + 1 < tokens.size(); ++i) {
+    const int key = tokens[i]->kind;
+    const int word = tokens[i + 1]->kind;
+    if ((key == CLASS || key == TYPENAME) && (word == TYPEDEFname || word == IDENTIFIER)) {
+      const int after = i + 2 < tokens.size() ? tokens[i + 2]->kind : static_cast<int>(COMMA);
+      if (after == COMMA || after == ASSIGN) scopes_.declare_template_parameter(tokens[i + 1]->text);
+    }
+  }
+}
+
+void Parser::end_template() {
+  scopes_.close();
+  // A function template's name takes template arguments where it is used.
+  if (!template_function_.empty()) scopes_.declare_template_name(template_function_);
+  template_function_.clear();
 }
 
 bool Parser::cpp() const { return state_.cpp; }
 
 void Parser::declare_class(const CPPGPNode* tag) {
-  if (cpp() && tag && tag->text) scopes_.declare_type(tag->text);
+  if (!cpp() || !tag) return;
+  // `struct A<int>` and `struct N::A` declare nothing new.
+  if (tag->is_token()) scopes_.declare_type(tag->text);
 }
 
-void Parser::open_class(const CPPGPNode* tag, std::size_t parser_depth) {
+void Parser::open_class(const CPPGPNode* head, const CPPGPNode* bases, std::size_t parser_depth) {
   if (!cpp()) return;
-  declare_class(tag);
-  scopes_.open(parser_depth, tag && tag->text ? tag->text : "");
+  const CPPGPNode* tag = head && !head->is_token() ? static_cast<const CPPGPNode*>(head->entity) : head;
+  if (!tag || !tag->text) {
+    scopes_.open(parser_depth);
+    return;
+  }
+  // A nested class defined outside its class (`struct A::B { }`) opens in A.
+  Scope* qualifier = head->is_token() ? nullptr : declarator_qualifier(head);
+  if (qualifier) scopes_.push(qualifier, parser_depth);
+  Scope& s = scopes_.open_named(parser_depth, tag->text, Scope::kClass);
+  if (qualifier) pushed_qualifiers_.push_back(true);
+  else pushed_qualifiers_.push_back(false);
+  // The base classes' names are seen from the class.
+  std::vector<const CPPGPNode*> pending{bases};
+  const Kinds& k = kinds();
+  const int base_specifier = symbol_kind("base_specifier");
+  while (!pending.empty()) {
+    const CPPGPNode* n = pending.back();
+    pending.pop_back();
+    if (!n) continue;
+    if (n->is_token() || n->kind == base_specifier || n->kind == k.template_args) {
+      if (Scope* base = scope_of_type(n)) s.add_visible(base);
+      continue;
+    }
+    for (std::size_t i = 0; i < n->count; ++i) pending.push_back(n->children[i]);
+  }
 }
 
 void Parser::close_class() {
-  if (cpp()) scopes_.close();
+  if (!cpp()) return;
+  scopes_.close();
+  if (!pushed_qualifiers_.empty()) {
+    if (pushed_qualifiers_.back()) scopes_.close();
+    pushed_qualifiers_.pop_back();
+  }
 }
 
-void Parser::open_namespace(const CPPGPNode* name, std::size_t parser_depth) {
-  if (name && name->text) {
-    scopes_.open(parser_depth, name->text);
-    return;
-  }
-  scopes_.open(parser_depth, "__UniqueNamespace__" + std::to_string(unnamed_namespaces_++));
+// Namespaces stay open over the definitions that follow, up to their `}`;
+// their scopes are unwound by no error recovery (parser depth 0).
+void Parser::open_namespace(const CPPGPNode* name, bool is_inline) {
+  const std::string text = name && name->text ? std::string(name->text)
+                                              : "__UniqueNamespace__" + std::to_string(unnamed_namespaces_++);
+  Scope& enclosing = scopes_.declaring();
+  Scope& s = scopes_.open_named(0, text, Scope::kNamespace);
+  if (is_inline || !name) enclosing.add_visible(&s);
+  open_block(true);
 }
 
 void Parser::begin_function(CPPGPNode* declarator, std::size_t parser_depth) {
-  if (declarator && declarator->entity) declare_identifier(static_cast<CPPGPNode*>(declarator->entity));
+  if (declarator && declarator->entity) {
+    auto* name = static_cast<CPPGPNode*>(declarator->entity);
+    if (name->kind != CXX_CTOR_NAME) declare_identifier(name);
+    if (name->kind != CXX_CTOR_NAME && name->text) note_template_function(name->text);
+  }
+  // The body of `A::f` sees the names of A.
+  Scope* qualifier = cpp() ? declarator_qualifier(declarator) : nullptr;
+  if (qualifier) scopes_.push(qualifier, parser_depth);
+  function_qualifiers_.push_back(qualifier != nullptr);
   scopes_.open(parser_depth);
   if (declarator) declare_parameters(static_cast<CPPGPNode*>(declarator->extra));
 }
 
 void Parser::end_function(CPPGPNode* body, const CPPGPNode* declarator) {
   scopes_.close();
+  if (!function_qualifiers_.empty()) {
+    if (function_qualifiers_.back()) scopes_.close();
+    function_qualifiers_.pop_back();
+  }
+  // A function try block holds the body.
+  const Kinds& k = kinds();
+  if (body->kind != k.function_body)
+    for (std::size_t i = 0; i < body->count; ++i)
+      if (body->children[i]->kind == k.function_body) body = body->children[i];
   // The marked node between the braces.
   CPPGPNode* block = body->count == 3 ? body->children[1] : body;
   block->text = function_name(declarator);
@@ -300,6 +507,13 @@ void Parser::report_error() {
   std::fprintf(stderr, "%s\n", state_.line_text);
   std::fprintf(stderr, "%*s\n", state_.line_length, "^");
   error_reported_ = true;
+}
+
+void Parser::reject_construct() {
+  error_seen_ = true;
+  report_error();
+  while (lexer_.next() > 0) {
+  }
 }
 
 bool Parser::top_level_error() {

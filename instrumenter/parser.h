@@ -53,9 +53,28 @@ class Parser {
   // namespace is a named scope, an unnamed namespace gets a unique name.
   bool cpp() const;
   void declare_class(const CPPGPNode* tag);
-  void open_class(const CPPGPNode* tag, std::size_t parser_depth);
+  // `head`: the tag, or a node whose entity is the tag; `bases`: the base
+  // clause or null.
+  void open_class(const CPPGPNode* head, const CPPGPNode* bases, std::size_t parser_depth);
   void close_class();
-  void open_namespace(const CPPGPNode* name, std::size_t parser_depth);
+  void declare_members(CPPGPNode* specifiers, CPPGPNode* declarators);
+  void declare_parameter(CPPGPNode* parameter);
+  // Namespaces and `extern "C" {` blocks open at their head and close at a
+  // `}` that stands where a definition could.
+  void open_namespace(const CPPGPNode* name, bool is_inline);
+  void open_block(bool is_namespace);
+  bool close_block();
+  void alias_namespace(const CPPGPNode* alias, const CPPGPNode* target);
+  // `using A::name;` and `using namespace A;`
+  void using_name(const CPPGPNode* name, const CPPGPNode* qualifier);
+  void using_namespace(const CPPGPNode* name, const CPPGPNode* qualifier);
+  // A template's parameter scope, from `template <` to the end of its
+  // declaration.
+  void open_template(std::size_t parser_depth);
+  void declare_template_parameters(const CPPGPNode* parameters);
+  void end_template();
+  // The class scope a type names (`A`, `N::A<int>`), or null.
+  Scope* scope_of_type(const CPPGPNode* type);
   // Before a function body: opens the scope of the parameters.
   void begin_function(CPPGPNode* declarator, std::size_t parser_depth);
   // After it: closes that scope and gives the marked node inside the body's
@@ -105,6 +124,8 @@ class Parser {
   CPPGPNode* recover_in_expression(int kind, std::size_t parser_depth);
 
   void note_syntax_error();
+  // A construct the language does not have: reported as a parse error.
+  void reject_construct();
   // The top-level error production: reports the error unless it happened at
   // the very end of the input; reads and drops the rest of the input.
   bool top_level_error();
@@ -126,6 +147,12 @@ class Parser {
   Arena arena_;
   NodeFactory factory_;
   unsigned unnamed_namespaces_ = 0;
+  std::vector<bool> top_blocks_;           // open namespaces (true) and linkage blocks
+  std::vector<bool> function_qualifiers_;  // whether begin_function pushed a class scope
+  std::vector<bool> pushed_qualifiers_;    // whether open_class pushed an enclosing class
+  std::string template_function_;          // the function a template declares
+  std::size_t template_depth_ = 0;         // scope depth of the innermost template's parameters
+  void note_template_function(const char* name);
   bool error_seen_ = false;
   bool error_at_eof_ = false;
   bool error_reported_ = false;

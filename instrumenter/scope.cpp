@@ -1,40 +1,117 @@
 #include "scope.h"
 
+#include "grammar.hpp"
+
 namespace spanlight {
+namespace {
+
+// Bases of bases and namespaces that use each other: a bound on the search.
+constexpr int kMaxVisibleDepth = 8;
+
+}  // namespace
 
 ScopeStack::ScopeStack() {
-  scopes_.push_back(std::make_unique<Scope>());
-  scopes_[0]->names_ = NameTable(4096);
-  depth_ = 1;
+  named_.push_back(std::make_unique<Scope>());
+  named_[0]->names_ = NameTable(4096);
+  named_[0]->kind_ = Scope::kNamespace;
+  stack_.push_back({named_[0].get(), 0});
 }
 
 Scope& ScopeStack::open(std::size_t parser_depth, std::string name) {
-  if (depth_ == scopes_.size()) scopes_.push_back(std::make_unique<Scope>());
-  Scope& s = *scopes_[depth_++];
+  const std::size_t index = stack_.size();
+  while (pool_.size() <= index) pool_.push_back(std::make_unique<Scope>());
+  Scope& s = *pool_[index];
   s.names_.clear();
   s.name_ = std::move(name);
-  s.template_parameters_ = false;
-  s.parser_depth_ = parser_depth;
+  s.kind_ = Scope::kBlock;
+  s.children_.clear();
+  s.visible_.clear();
+  stack_.push_back({&s, parser_depth});
   return s;
 }
 
+Scope& ScopeStack::open_template(std::size_t parser_depth) {
+  Scope& s = open(parser_depth);
+  s.kind_ = Scope::kTemplateParameters;
+  return s;
+}
+
+Scope& ScopeStack::open_named(std::size_t parser_depth, const std::string& name, Scope::Kind kind) {
+  Scope& owner = declaring();
+  owner.declare(name, Scope::kTypeName);
+  Scope* s = owner.child(name);
+  if (!s) {
+    named_.push_back(std::make_unique<Scope>());
+    s = named_.back().get();
+    s->name_ = name;
+    s->kind_ = kind;
+    owner.children_[name] = s;
+  }
+  stack_.push_back({s, parser_depth});
+  return *s;
+}
+
+void ScopeStack::push(Scope* scope, std::size_t parser_depth) {
+  if (scope) stack_.push_back({scope, parser_depth});
+}
+
 void ScopeStack::close() {
-  if (depth_ > 1) --depth_;
+  if (stack_.size() > 1) stack_.pop_back();
 }
 
 void ScopeStack::unwind_to(std::size_t parser_depth) {
-  while (depth_ > 1 && scopes_[depth_ - 1]->parser_depth_ > parser_depth) --depth_;
+  while (stack_.size() > 1 && stack_.back().parser_depth > parser_depth) stack_.pop_back();
+}
+
+Scope& ScopeStack::declaring() {
+  for (std::size_t i = stack_.size(); i-- > 0;)
+    if (!stack_[i].scope->template_parameters()) return *stack_[i].scope;
+  return global();
+}
+
+void ScopeStack::declare_identifier(std::string_view name) {
+  Scope& s = declaring();
+  // A function template declared again stays a template.
+  if (s.declared(name) != Scope::kTemplateName) s.declare(name, Scope::kIdentifier);
+}
+
+Scope::Declared ScopeStack::lookup(const Scope& scope, std::string_view name, std::uint32_t hash, int depth) const {
+  if (scope.names_.size() != 0) {
+    const Scope::Declared d = scope.declared(name, hash);
+    if (d != Scope::kNone) return d;
+  }
+  if (depth < kMaxVisibleDepth)
+    for (const Scope* v : scope.visible_) {
+      const Scope::Declared d = lookup(*v, name, hash, depth + 1);
+      if (d != Scope::kNone) return d;
+    }
+  return Scope::kNone;
+}
+
+Scope* ScopeStack::child_of(const Scope& scope, const std::string& name, int depth) const {
+  if (Scope* s = scope.child(name)) return s;
+  if (depth < kMaxVisibleDepth)
+    for (const Scope* v : scope.visible_)
+      if (Scope* s = child_of(*v, name, depth + 1)) return s;
+  return nullptr;
+}
+
+Scope* ScopeStack::find_scope(const std::string& name) const {
+  for (std::size_t i = stack_.size(); i-- > 0;) {
+    const Scope& s = *stack_[i].scope;
+    if (s.name_ == name && s.kind_ == Scope::kClass) return stack_[i].scope;  // the injected class name
+    if (Scope* found = child_of(s, name, 0)) return found;
+  }
+  return nullptr;
 }
 
 bool ScopeStack::is_type_name(std::string_view name, std::uint32_t hash, int /*last_token*/) {
-  for (std::size_t i = depth_; i-- > 0;) {
-    const Scope& s = *scopes_[i];
-    if (s.template_parameters_) return true;
-    if (s.names_.size() == 0) continue;
-    switch (s.declared(name, hash)) {
+  for (std::size_t i = stack_.size(); i-- > 0;) {
+    switch (lookup(*stack_[i].scope, name, hash, 0)) {
       case Scope::kTypeName:
         return true;
       case Scope::kIdentifier:
+      case Scope::kTemplateName:
         return false;
       case Scope::kNone:
         break;
@@ -43,14 +120,153 @@ bool ScopeStack::is_type_name(std::string_view name, std::uint32_t hash, int /*l
   return false;
 }
 
+TypeNameOracle::WordClass ScopeStack::classify(std::string_view name, std::uint32_t hash, int /*last_token*/,
+                                               bool before_paren) {
+  const bool after_colons = qualifier_.after_colons;
+  // `A::template f<...>`, `x.template f<...>`
+  if (qualifier_.template_word) return qualifier_.typename_chain ? kTypeName : kTemplateName;
+  if (after_colons) {
+    Scope* q = qualifier_.scope;
+    if (q && before_paren && q->kind_ == Scope::kClass && q->name_ == name) return kConstructorName;
+    if (qualifier_.typename_chain) return kTypeName;
+    if (!q) return kIdentifier;
+    switch (lookup(*q, name, hash, 0)) {
+      case Scope::kTypeName:
+        return kTypeName;
+      case Scope::kTemplateName:
+        return kTemplateName;
+      default:
+        return kIdentifier;
+    }
+  }
+  for (std::size_t i = stack_.size(); i-- > 0;) {
+    const Scope& s = *stack_[i].scope;
+    // The class's own name before `(`: a constructor or destructor (or, in
+    // an expression, a temporary of the class).
+    if (s.kind_ == Scope::kClass && before_paren && s.name_ == name) return kConstructorName;
+    switch (lookup(s, name, hash, 0)) {
+      case Scope::kTypeName:
+        return kTypeName;
+      case Scope::kIdentifier:
+        return kIdentifier;
+      case Scope::kTemplateName:
+        return kTemplateName;
+      case Scope::kNone:
+        break;
+    }
+  }
+  return kIdentifier;
+}
+
+// Follows `Name <args> ::` chains: the scope that each `::` names, so that
+// the word after it is looked up there. Template arguments hold chains of
+// their own.
+void ScopeStack::saw_token(int code, std::string_view text) {
+  QualifierState& q = qualifier_;
+  if (!open_arguments_.empty()) {
+    switch (code) {
+      case LP:
+      case LB:
+        q = QualifierState{nullptr, false, {}, false, false, false, false, false, q.paren_depth + 1};
+        return;
+      case RP:
+      case RB:
+        q = QualifierState{nullptr, false, {}, false, false, false, false, false, q.paren_depth > 0 ? q.paren_depth - 1 : 0};
+        return;
+      case GT:
+        if (q.paren_depth == 0) {
+          q = open_arguments_.back();
+          open_arguments_.pop_back();
+          return;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  const int parens = q.paren_depth;
+  switch (code) {
+    case TYPEDEFname:
+    case CXX_CTOR_NAME:
+      // A name that follows neither `::` nor `typename` starts afresh.
+      if (!q.after_colons && !q.just_typename) q.typename_chain = false;
+      q.just_typename = false;
+      q.pending = std::string(text);
+      q.pending_chained = q.after_colons;
+      q.after_colons = false;
+      q.template_word = false;
+      return;
+    case TEMPLATE_LT:
+      open_arguments_.push_back(q);
+      q = QualifierState();
+      return;
+    case TEMPLATE:
+      if (q.after_colons || q.after_member) {
+        q.template_word = true;
+        q.after_member = false;
+        return;
+      }
+      break;
+    case DOT:
+    case ARROW:
+      q = QualifierState();
+      q.after_member = true;
+      q.paren_depth = parens;
+      return;
+    case CLCL: {
+      Scope* named = nullptr;
+      if (q.pending.empty()) {
+        named = q.after_colons ? nullptr : &global();
+      } else if (q.pending_chained) {
+        named = q.scope ? child_of(*q.scope, q.pending, 0) : nullptr;
+      } else {
+        named = find_scope(q.pending);
+      }
+      q.scope = named;
+      q.after_colons = true;
+      q.pending.clear();
+      q.template_word = false;
+      return;
+    }
+    case TYPENAME:
+      q = QualifierState();
+      q.typename_chain = true;
+      q.just_typename = true;
+      q.paren_depth = parens;
+      return;
+    case IDENTIFIER:
+      if (!q.after_colons && !q.just_typename) q.typename_chain = false;
+      q.just_typename = false;
+      if (q.template_word || q.typename_chain) {
+        q.pending = std::string(text);
+        q.pending_chained = q.after_colons;
+        q.after_colons = false;
+        q.template_word = false;
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  q = QualifierState();
+  q.paren_depth = parens;
+}
+
 std::string ScopeStack::qualified_prefix() const {
   std::string prefix;
-  for (std::size_t i = 1; i < depth_; ++i) {
-    if (scopes_[i]->name_.empty()) continue;
+  for (std::size_t i = 1; i < stack_.size(); ++i) {
+    const Scope& s = *stack_[i].scope;
+    if (s.name_.empty()) continue;
     if (!prefix.empty()) prefix += "::";
-    prefix += scopes_[i]->name_;
+    prefix += s.name_;
   }
   return prefix;
+}
+
+const Scope* ScopeStack::innermost_class() const {
+  for (std::size_t i = stack_.size(); i-- > 0;)
+    if (stack_[i].scope->kind_ == Scope::kClass) return stack_[i].scope;
+  return nullptr;
 }
 
 }  // namespace spanlight
