@@ -12,7 +12,8 @@
 %lex-param {spanlight::Parser* P}
 
 /* Conflicts, each resolved on purpose:
-   - `if (...) s` before `else`: the else belongs to the nearest if (1).
+   - `if (...) s` before `else`: the else belongs to the nearest if (2 with
+     C++'s declaring conditions).
    - a declarator before `__attribute__`, after declaration specifiers with
      and without a type: the attribute belongs to the declaration; an
      old-style parameter declaration never starts with one (2; C++ adds
@@ -26,16 +27,14 @@
      `delete[]`; `template <` in template arguments; `struct t :` begins
      a base clause (in C the only other reading is an unnamed bit-field of
      structure type, which C forbids).
-   - C++, by precedence: `T (` where a declaration or an expression may
-     start is a declaration, as C++ says: a functional cast such as
-     `T(x).f();` cannot start a statement, nor `(T(x) + 1)` follow a `(`. */
-%expect 48
+   - C++, by shifting: the lexer tells the `(` of a functional cast
+     `T(x)` from the `(` of a declarator such as `T (*f)(int)`
+     (CXX_CAST_LP); where a statement may start, `T (x);` is read as the
+     cast, which writes the same text, while in a class or at file scope
+     `T (A::*p)();` stays a declarator (1). */
+%expect 50
 
 
-/* C++: where a declaration or an expression may start, `T (` begins a
-   declaration (see the conflicts above). */
-%precedence LP
-%precedence DECLARATION_FIRST
 %left OROR
 %left ANDAND
 %left PIPE
@@ -271,6 +270,7 @@ void yyerror(spanlight::Parser* P, const char*) { P->note_syntax_error(); }
 %token CXX_CTOR_NAME 434
 %token GNU_TYPE_TRAIT 435
 %token CXX_FUNCTION_CV 436
+%token CXX_CAST_LP 437
 
 /* Values that error recovery pops or drops go to the recovered node. */
 %destructor { P->discarded($$, yymsg); } <>
@@ -303,6 +303,7 @@ external_definition
   | NAMESPACE tag ASSIGN tag SEMICOLON            { $$ = N($1, $2, $3, $4, $5); P->alias_namespace($2, $4); }
   | NAMESPACE tag ASSIGN nested_name tag SEMICOLON   { $$ = N($1, $2, $3, $4, $5, $6); P->alias_namespace($2, $5); }
   | using_declaration
+  | constructor_declaration
   | template_declaration
   | EXPORT template_declaration                   { $$ = N($1, $2); }
   | GNU_EXTENSION template_declaration            { $$ = N($1, $2); }
@@ -342,7 +343,13 @@ template_declaration
 template_body
   : function_definition
   | declaration
+  | constructor_declaration
   | template_declaration
+  ;
+
+/* `A<int>::~A();`: a declaration without specifiers. */
+constructor_declaration
+  : notype_declarator SEMICOLON    { $$ = N($1, $2); }
   ;
 
 template_head
@@ -387,6 +394,8 @@ angle_item
   | TEMPLATE LT angle_items GT     { $$ = N($1, $2, $3, $4); }
   | LP RP                          { $$ = N($1, $2); }
   | LP balanced RP                 { $$ = N($1, $2, $3); }
+  | CXX_CAST_LP RP                 { $$ = N($1, $2); }
+  | CXX_CAST_LP balanced RP        { $$ = N($1, $2, $3); }
   ;
 
 /* ------------------------------------------------------------ C++ names */
@@ -496,6 +505,8 @@ member_initializers
 member_initializer
   : initialized_member LP RP                   { $$ = N($1, $2, $3); }
   | initialized_member LP argument_list RP     { $$ = N($1, $2, $3, $4); }
+  | initialized_member CXX_CAST_LP RP                   { $$ = N($1, $2, $3); }
+  | initialized_member CXX_CAST_LP argument_list RP     { $$ = N($1, $2, $3, $4); }
   ;
 
 initialized_member
@@ -559,7 +570,7 @@ static_assert_declaration
    (after which a type name is the declarator's name: `unsigned T;`) and those
    with storage classes, qualifiers and attributes only. */
 typed_declspecs
-  : typespec %prec DECLARATION_FIRST { $$ = N($1); }
+  : typespec                         { $$ = N($1); }
   | typespec reserved_declspecs      { $$ = N($1, $2); }
   | declmods typespec                { $$ = N($1, $2); }
   | declmods typespec reserved_declspecs   { $$ = N($1, $2, $3); }
@@ -774,16 +785,16 @@ notype_member_declarator
   ;
 
 enum_specifier
-  : ENUM tag LC enumerators RC                    { $$ = N($1, $2, $3, $4, $5); }
-  | ENUM tag LC enumerators COMMA RC              { $$ = N($1, $2, $3, $4, $5, $6); }
+  : ENUM tag LC enumerators RC                    { $$ = N($1, $2, $3, $4, $5); P->declare_class($2); }
+  | ENUM tag LC enumerators COMMA RC              { $$ = N($1, $2, $3, $4, $5, $6); P->declare_class($2); }
   | ENUM LC enumerators RC                        { $$ = N($1, $2, $3, $4); }
   | ENUM LC enumerators COMMA RC                  { $$ = N($1, $2, $3, $4, $5); }
-  | ENUM attributes tag LC enumerators RC         { $$ = N($1, $2, $3, $4, $5, $6); }
-  | ENUM attributes tag LC enumerators COMMA RC   { $$ = N($1, $2, $3, $4, $5, $6, $7); }
+  | ENUM attributes tag LC enumerators RC         { $$ = N($1, $2, $3, $4, $5, $6); P->declare_class($3); }
+  | ENUM attributes tag LC enumerators COMMA RC   { $$ = N($1, $2, $3, $4, $5, $6, $7); P->declare_class($3); }
   | ENUM attributes LC enumerators RC             { $$ = N($1, $2, $3, $4, $5); }
   | ENUM attributes LC enumerators COMMA RC       { $$ = N($1, $2, $3, $4, $5, $6); }
-  | ENUM tag                                      { $$ = N($1, $2); }
-  | ENUM attributes tag                           { $$ = N($1, $2, $3); }
+  | ENUM tag                                      { $$ = N($1, $2); P->declare_class($2); }
+  | ENUM attributes tag                           { $$ = N($1, $2, $3); P->declare_class($3); }
   ;
 
 enumerators
@@ -875,6 +886,9 @@ notype_direct_declarator
   : IDENTIFIER                                         { $$ = P->name(N($1), $1); }
   /* C++ */
   | nested_name IDENTIFIER                             { $$ = P->name(N($1, $2), $2); }
+  /* an explicit specialization or instantiation of a function template */
+  | IDENTIFIER template_args                           { $$ = P->name(N($1, $2), $1); }
+  | nested_name IDENTIFIER template_args               { $$ = P->name(N($1, $2, $3), $2); }
   | nested_name CXX_CTOR_NAME                          { $$ = P->name(N($1, $2), $2); }
   | nested_name NEGATE CXX_CTOR_NAME                   { $$ = P->name(N($1, $2, $3), $3); }
   | nested_name NEGATE TYPEDEFname                     { $$ = P->name(N($1, $2, $3), $3); }
@@ -883,6 +897,7 @@ notype_direct_declarator
   | CXX_CTOR_NAME                                      { $$ = P->name(N($1), $1); }
   | NEGATE CXX_CTOR_NAME                               { $$ = P->name(N($1, $2), $2); }
   | LP notype_declarator RP                            { $$ = P->named(N($1, $2, $3), $2); }
+  | CXX_CAST_LP notype_declarator RP                   { $$ = P->named(N($1, $2, $3), $2); }
   | notype_direct_declarator array_suffix              { $$ = P->named(N($1, $2), $1); }
   | notype_direct_declarator function_suffix           { $$ = P->function_named(N($1, $2), $1, $2); }
   ;
@@ -1031,6 +1046,7 @@ abstract_declarator
 
 direct_abstract_declarator
   : LP abstract_declarator RP                                { $$ = N($1, $2, $3); }
+  | CXX_CAST_LP abstract_declarator RP                       { $$ = N($1, $2, $3); }
   | LP ms_call_modifier abstract_declarator RP               { $$ = N($1, $2, $3, $4); }
   | direct_abstract_declarator array_suffix                  { $$ = N($1, $2); }
   | direct_abstract_declarator abstract_function_suffix      { $$ = N($1, $2); }
@@ -1092,6 +1108,8 @@ balanced_item
   : any_token
   | LP RP                    { $$ = N($1, $2); }
   | LP balanced RP           { $$ = N($1, $2, $3); }
+  | CXX_CAST_LP RP           { $$ = N($1, $2); }
+  | CXX_CAST_LP balanced RP  { $$ = N($1, $2, $3); }
   ;
 
 /* --------------------------------------------------------------- statements */
@@ -1195,11 +1213,26 @@ selection_statement
       { $$ = N($1, $2, $3, $4, $5, $6, $7); MARK($$, kMarkStatement); P->decision($3); }
   | SWITCH LP expression RP statement
       { $$ = N($1, $2, $3, $4, $5); MARK($$, kMarkStatement); MARK($$, kMarkSwitch); }
+  /* C++: a condition that declares a variable; a declaration cannot be
+     wrapped in a probe, so such a condition is no decision. */
+  | IF LP condition_declaration RP statement
+      { $$ = N($1, $2, $3, $4, $5); MARK($$, kMarkStatement); }
+  | IF LP condition_declaration RP statement ELSE statement
+      { $$ = N($1, $2, $3, $4, $5, $6, $7); MARK($$, kMarkStatement); }
+  | SWITCH LP condition_declaration RP statement
+      { $$ = N($1, $2, $3, $4, $5); MARK($$, kMarkStatement); MARK($$, kMarkSwitch); }
+  ;
+
+condition_declaration
+  : typed_declspecs declarator ASSIGN assignment_expression
+      { $$ = N($1, $2, $3, $4); P->declare_parameter($2); P->quiet($4); }
   ;
 
 iteration_statement
   : WHILE LP expression RP statement
       { $$ = N($1, $2, $3, $4, $5); MARK($$, kMarkStatement); P->decision($3); }
+  | WHILE LP condition_declaration RP statement
+      { $$ = N($1, $2, $3, $4, $5); MARK($$, kMarkStatement); }
   | DO statement WHILE LP expression RP SEMICOLON
       { $$ = N($1, $2, $3, $4, $5, $6, $7); MARK($$, kMarkStatement); P->decision($5); }
   | FOR LP scope_open for_init for_condition SEMICOLON RP statement
@@ -1309,8 +1342,8 @@ primary_expression
   /* g++'s type traits, `__is_pod (T)` */
   | GNU_TYPE_TRAIT LP type_list RP           { $$ = N($1, $2, $3, $4); }
   /* Functional casts: a temporary of a class or a converted value. */
-  | typespec LP RP                           { $$ = N($1, $2, $3); }
-  | typespec LP argument_list RP             { $$ = N($1, $2, $3, $4); }
+  | typespec CXX_CAST_LP RP                  { $$ = N($1, $2, $3); }
+  | typespec CXX_CAST_LP argument_list RP    { $$ = N($1, $2, $3, $4); }
   | CXX_CTOR_NAME LP RP                      { $$ = N($1, $2, $3); }
   | CXX_CTOR_NAME LP argument_list RP        { $$ = N($1, $2, $3, $4); }
   | error                            { $$ = P->recover_in_expression(yyr1[yyn], DEPTH()); }
@@ -1402,8 +1435,12 @@ unary_expression
 /* `new T`, `new T[n]`, `new T(args)`, `new (place) T(args)`, `::new ...` */
 new_expression
   : new_start new_type                          { $$ = N($1, $2); }
-  | new_start new_type LP RP                    { $$ = N($1, $2, $3, $4); }
-  | new_start new_type LP argument_list RP      { $$ = N($1, $2, $3, $4, $5); }
+  | new_start new_type new_paren RP                    { $$ = N($1, $2, $3, $4); }
+  | new_start new_type new_paren argument_list RP      { $$ = N($1, $2, $3, $4, $5); }
+  ;
+
+new_paren
+  : LP | CXX_CAST_LP
   ;
 
 new_start

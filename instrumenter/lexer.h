@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "name_table.h"
 #include "support/checksum.h"
@@ -63,6 +64,13 @@ struct LexState {
   int line_length = 0;
   int last_token = 0;
   bool template_name_before = false;  // C++: the last word names a template
+  std::vector<bool> open_paren_after_name;  // C++: per open `(`, whether a name came before it
+  bool closed_paren_follows_name = false;   // C++: the same for the last `)`
+  int before_last_token = 0;                 // C++: the token before last_token
+  // C++: open template arguments (paren depth at their `<`, whether they
+  // follow a type name), and whether the last `>` closed those of a type.
+  std::vector<std::pair<std::size_t, bool>> open_template_args;
+  bool closed_type_arguments = false;
   bool at_eof = false;
   Checksum checksum;         // over every token's spelling
   std::deque<PassThroughLine> pass_through;
@@ -79,6 +87,10 @@ struct LexState {
   int token(int code, const char* text, int length);
   // `before_paren`: the next character other than a blank is `(`.
   int word(const char* text, int length, bool before_paren = false);
+  // `(`: in C++ the `(` of a functional cast such as `T(x)` or `T()` after a
+  // type is a token of its own; `before_declarator`: a `*`, `&` or `^`
+  // follows, as in `int (*f)(void)`.
+  int open_paren(bool before_declarator);
   void directive(const char* text, int length);
   void unrecognized(unsigned char c);
   void progress() const;

@@ -93,6 +93,34 @@ int LexState::token(int code, const char* text, int length) {
   token_length = length;
   token_line = total_line;
   checksum.add(std::string_view(text, static_cast<std::size_t>(length)));
+  if (cpp) {
+    // Whether a `)` may end a parameter list: not the parentheses of
+    // `__attribute__ ((...))`, `if (...)`, `sizeof (...)` and their kin.
+    if (code == LP) {
+      switch (last_token) {
+        case GNU_ATTRIBUTE: case MS_DECLSPEC: case C11_ALIGNAS: case C11_ATOMIC: case GNU_TYPEOF:
+        case IF: case WHILE: case FOR: case SWITCH: case SIZEOF: case GNU_ALIGNOF: case CATCH:
+        case RETURN: case LP: case GNU_ASM: case THROW:
+          open_paren_after_name.push_back(false);
+          break;
+        default:
+          open_paren_after_name.push_back(true);
+      }
+    } else if (code == RP && !open_paren_after_name.empty()) {
+      closed_paren_follows_name = open_paren_after_name.back();
+      open_paren_after_name.pop_back();
+    }
+    if (code == TEMPLATE_LT) {
+      open_template_args.emplace_back(open_paren_after_name.size(), last_token == TYPEDEFname);
+    } else if (code == GT) {
+      closed_type_arguments = false;
+      if (!open_template_args.empty() && open_template_args.back().first == open_paren_after_name.size()) {
+        closed_type_arguments = open_template_args.back().second;
+        open_template_args.pop_back();
+      }
+    }
+  }
+  before_last_token = last_token;
   last_token = code;
   if (cpp) {
     if (code != IDENTIFIER) template_name_before = false;
@@ -107,7 +135,8 @@ int LexState::word(const char* text, int length, bool before_paren) {
   int code = keywords.find(name, hash, 0);
   // `int f() const`: a member function's qualifier, which the grammar must
   // tell from the type qualifier of C's old-style parameter declarations.
-  if (cpp && (code == CONST || code == VOLATILE) && last_token == RP) code = CXX_FUNCTION_CV;
+  if (cpp && (code == CONST || code == VOLATILE) && last_token == RP && closed_paren_follows_name)
+    code = CXX_FUNCTION_CV;
   if (code == 0 && cpp) {
     template_name_before = false;
     if (last_token == STRUCT || last_token == UNION || last_token == ENUM || last_token == CLASS ||
@@ -146,6 +175,29 @@ int LexState::word(const char* text, int length, bool before_paren) {
       code = oracle && oracle->is_type_name(name, hash, last_token) ? TYPEDEFname : IDENTIFIER;
   }
   return token(code, text, length);
+}
+
+namespace {
+
+bool is_basic_type(int code) {
+  switch (code) {
+    case VOID: case CHAR: case SHORT: case INT: case LONG: case FLOAT: case DOUBLE: case SIGNED:
+    case UNSIGNED: case BOOL: case WCHAR_T: case GNU_INT128: case GNU_FLOATN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+int LexState::open_paren(bool before_declarator) {
+  if (!cpp || before_declarator) return LP;
+  const bool after_type = last_token == TYPEDEFname || is_basic_type(last_token) ||
+                          (last_token == GT && closed_type_arguments);
+  // Not `operator int ()` (a conversion function) nor `p->~T ()`.
+  if (!after_type || before_last_token == OPERATOR || before_last_token == NEGATE) return LP;
+  return CXX_CAST_LP;
 }
 
 int LexState::number_token(const char* text, int length) {

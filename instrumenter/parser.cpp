@@ -214,6 +214,17 @@ const CPPGPNode* last_type_name(const CPPGPNode* node, Scope** qualifier) {
   return found;
 }
 
+// Whether a declarator's name is qualified (`A::f`, `A<T>::f`).
+bool is_qualified(const CPPGPNode* node) {
+  if (!node) return false;
+  if (node->is_token()) return node->kind == CLCL;
+  const Kinds& k = kinds();
+  if (node->kind == k.function_suffix || node->kind == k.template_args) return false;
+  for (std::size_t i = 0; i < node->count; ++i)
+    if (is_qualified(node->children[i])) return true;
+  return false;
+}
+
 // The last `::` of a declarator's name, which names the scope of `A::f`.
 Scope* declarator_qualifier(const CPPGPNode* node) {
   if (!node) return nullptr;
@@ -378,13 +389,13 @@ void Parser::open_namespace(const CPPGPNode* name, bool is_inline) {
 }
 
 void Parser::begin_function(CPPGPNode* declarator, std::size_t parser_depth) {
-  if (declarator && declarator->entity) {
+  // The body of `A::f` sees the names of A; `A::f` declares nothing here.
+  Scope* qualifier = cpp() ? declarator_qualifier(declarator) : nullptr;
+  if (declarator && declarator->entity && !(cpp() && is_qualified(declarator))) {
     auto* name = static_cast<CPPGPNode*>(declarator->entity);
     if (name->kind != CXX_CTOR_NAME) declare_identifier(name);
     if (name->kind != CXX_CTOR_NAME && name->text) note_template_function(name->text);
   }
-  // The body of `A::f` sees the names of A.
-  Scope* qualifier = cpp() ? declarator_qualifier(declarator) : nullptr;
   if (qualifier) scopes_.push(qualifier, parser_depth);
   function_qualifiers_.push_back(qualifier != nullptr);
   scopes_.open(parser_depth);

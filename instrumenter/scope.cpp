@@ -207,6 +207,9 @@ void ScopeStack::saw_token(int code, std::string_view text) {
         return;
       }
       break;
+    case NEGATE:
+      if (q.after_colons) return;  // `A::~A`: the destructor's name is looked up in A
+      break;
     case DOT:
     case ARROW:
       q = QualifierState();
