@@ -21,6 +21,10 @@ bool dropped(std::string_view word) {
   return false;
 }
 
+bool is_word_char(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+
 }  // namespace
 
 std::string build_function_name(const CPPGPNode* declarator, const std::string& scope_prefix) {
@@ -42,7 +46,8 @@ std::string build_function_name(const CPPGPNode* declarator, const std::string& 
     const std::string_view word(n->text);
     if (dropped(word)) continue;
     if (name.empty() && (word == "*" || word == "&") && previous != "operator") continue;
-    if (open_paren) name += ' ';
+    // Two words never glue into one: `operator bool`, `operator unsigned int`.
+    if (open_paren || (!name.empty() && is_word_char(name.back()) && is_word_char(word.front()))) name += ' ';
     name += word;
     if (word == "(") open_paren = true;
     previous = word;

@@ -659,19 +659,19 @@ class_tag
   ;
 
 struct_or_union_specifier
-  : struct_or_union class_tag LC class_open member_declarations RC   { $$ = N($1, $2, $3, $4, $5, $6); P->close_class(); }
-  | struct_or_union class_tag LC class_open RC                       { $$ = N($1, $2, $3, $4, $5); P->close_class(); }
+  : struct_or_union class_tag LC class_open member_declarations RC   { $$ = N($1, $2, $3, $4, $5, $6); P->close_class($$); }
+  | struct_or_union class_tag LC class_open RC                       { $$ = N($1, $2, $3, $4, $5); P->close_class($$); }
   | struct_or_union class_tag base_clause LC based_class_open member_declarations RC
-      { $$ = N($1, $2, $3, $4, $5, $6, $7); P->close_class(); }
-  | struct_or_union class_tag base_clause LC based_class_open RC     { $$ = N($1, $2, $3, $4, $5, $6); P->close_class(); }
+      { $$ = N($1, $2, $3, $4, $5, $6, $7); P->close_class($$); }
+  | struct_or_union class_tag base_clause LC based_class_open RC     { $$ = N($1, $2, $3, $4, $5, $6); P->close_class($$); }
   | struct_or_union attributes class_tag base_clause LC based_class_open member_declarations RC
-      { $$ = N($1, $2, $3, $4, $5, $6, $7, $8); P->close_class(); }
+      { $$ = N($1, $2, $3, $4, $5, $6, $7, $8); P->close_class($$); }
   | struct_or_union attributes class_tag base_clause LC based_class_open RC
-      { $$ = N($1, $2, $3, $4, $5, $6, $7); P->close_class(); }
+      { $$ = N($1, $2, $3, $4, $5, $6, $7); P->close_class($$); }
   | struct_or_union LC member_declarations RC                  { $$ = N($1, $2, $3, $4); }
   | struct_or_union LC RC                                      { $$ = N($1, $2, $3); }
-  | struct_or_union attributes class_tag LC class_open member_declarations RC   { $$ = N($1, $2, $3, $4, $5, $6, $7); P->close_class(); }
-  | struct_or_union attributes class_tag LC class_open RC                       { $$ = N($1, $2, $3, $4, $5, $6); P->close_class(); }
+  | struct_or_union attributes class_tag LC class_open member_declarations RC   { $$ = N($1, $2, $3, $4, $5, $6, $7); P->close_class($$); }
+  | struct_or_union attributes class_tag LC class_open RC                       { $$ = N($1, $2, $3, $4, $5, $6); P->close_class($$); }
   | struct_or_union attributes LC member_declarations RC       { $$ = N($1, $2, $3, $4, $5); }
   | struct_or_union attributes LC RC                           { $$ = N($1, $2, $3, $4); }
   | struct_or_union class_tag                                  { $$ = N($1, $2); P->declare_class($2); }

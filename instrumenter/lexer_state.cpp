@@ -195,8 +195,12 @@ int LexState::open_paren(bool before_declarator) {
   if (!cpp || before_declarator) return LP;
   const bool after_type = last_token == TYPEDEFname || is_basic_type(last_token) ||
                           (last_token == GT && closed_type_arguments);
-  // Not `operator int ()` (a conversion function) nor `p->~T ()`.
-  if (!after_type || before_last_token == OPERATOR || before_last_token == NEGATE) return LP;
+  // Not `operator int ()` (a conversion function) nor `p->~T ()`, nor
+  // `int stat (...)`, a function named like a type.
+  if (!after_type || before_last_token == OPERATOR || before_last_token == NEGATE ||
+      before_last_token == TYPEDEFname || is_basic_type(before_last_token) || before_last_token == CONST ||
+      before_last_token == VOLATILE)
+    return LP;
   return CXX_CAST_LP;
 }
 

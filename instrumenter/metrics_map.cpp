@@ -42,7 +42,8 @@ void ModuleMetrics::write_into(ModuleMap& map, const Filter& filter) {
       if (!function) continue;
       function->finalise();
       file.functions[r].metrics_tail = metrics_tail(*function);
-      if (!is_free_function(function->name)) continue;
+      // A function of a namespace (`N::f`) that no class owns is free too.
+      if (!is_free_function(function->name) && manager_.is_method(*number)) continue;
       const std::string entry_name = "{file}" + file.name;
       ClassMetrics& entry = manager_.find_or_create_class(entry_name, entry_name, 1);
       entry.file_number = static_cast<std::uint32_t>(s);

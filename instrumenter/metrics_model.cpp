@@ -164,7 +164,10 @@ void MetricManager::end_function(std::uint32_t number, std::string_view name, st
   FunctionMetrics& entered = *function;
   functions_[number] = std::move(function);
   if (scope.empty()) return;
-  if (ClassMetrics* owner_class = class_named(scope)) owner_class->add_method(entered);
+  if (ClassMetrics* owner_class = class_named(scope)) {
+    owner_class->add_method(entered);
+    methods_.insert(number);
+  }
 }
 
 void MetricManager::count_decision(std::uint32_t cyclomatic, std::uint32_t extended) {
@@ -287,6 +290,7 @@ void MetricManager::merge(MetricManager& other) {
 void MetricManager::clear() {
   classes_.clear();
   functions_.clear();
+  methods_.clear();
   open_.clear();
   pending_bases_.clear();
   last_begun_.clear();

@@ -8,6 +8,7 @@
 #include <bitset>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -197,6 +198,8 @@ class MetricManager {
   // its qualified name and makes it a method of the class that `scope`
   // names. Nothing without a current function.
   void end_function(std::uint32_t number, std::string_view name, std::string_view scope);
+  // Whether end_function made the function a method of a class.
+  bool is_method(std::uint32_t number) const { return methods_.count(number) != 0; }
   void count_operator(OperatorKind kind) {
     if (!open_.empty()) open_.back()->count_operator(kind);
   }
@@ -242,6 +245,7 @@ class MetricManager {
  private:
   std::map<ClassKey, std::unique_ptr<ClassMetrics>> classes_;
   std::map<std::uint32_t, std::unique_ptr<FunctionMetrics>> functions_;
+  std::set<std::uint32_t> methods_;  // functions that end_function gave a class
   std::vector<std::unique_ptr<FunctionMetrics>> open_;  // the current function last
   std::vector<std::string> pending_bases_;
   std::map<std::string, ClassMetrics*, std::less<>> last_begun_;

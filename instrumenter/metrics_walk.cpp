@@ -28,9 +28,14 @@ struct Kinds {
   int type_name = symbol_kind("type_name");
   int struct_or_union_specifier = symbol_kind("struct_or_union_specifier");
   int member_declaration = symbol_kind("member_declaration");
+  int base_specifier = symbol_kind("base_specifier");
+  int access_specifier = symbol_kind("access_specifier");
+  int class_tag = symbol_kind("class_tag");
+  int template_args = symbol_kind("template_args");
   int member_declarators = symbol_kind("member_declarators");
   int notype_member_declarators = symbol_kind("notype_member_declarators");
   int attribute = symbol_kind("attribute");
+  int attributes = symbol_kind("attributes");
   int ms_declspec = symbol_kind("ms_declspec");
   int asm_statement = symbol_kind("asm_statement");
   int asm_qualifiers = symbol_kind("asm_qualifiers");
@@ -332,22 +337,33 @@ void MetricsWalk::end_function(const CPPGPNode* body) {
   if (open_functions_.empty()) return;
   const std::uint32_t number = open_functions_.back();
   open_functions_.pop_back();
-  // A function defined in a class body belongs to that class.
-  const std::string scope = classes_.empty() ? std::string() : classes_.back().name;
+  // A function defined in a class body belongs to that class; in C++ the
+  // parser names the class, also for `A::f` defined outside it.
+  const std::string scope = body->extra ? std::string(static_cast<const char*>(body->extra))
+                            : classes_.empty() ? std::string()
+                                               : classes_.back().name;
   manager_.end_function(number, body->text ? body->text : "", scope);
 }
 
-// A struct or union with a body: its tag (empty when it has none), the line
-// of the class key, public access by default.
+// A struct or union with a body: its tag (empty when it has none; in C++
+// the qualified name the parser gave it), the line of the class key, public
+// access by default; its bases (C++) as the parser resolved them, or as
+// written.
 void MetricsWalk::begin_class(const CPPGPNode* specifier) {
+  const Kinds& k = kinds();
   std::size_t brace = 0;
   while (brace < specifier->count && !is_token(specifier->children[brace], LC)) ++brace;
   if (brace == specifier->count) return;
   std::string name;
-  if (brace > 0) {
-    const CPPGPNode* tag = specifier->children[brace - 1];
+  for (std::size_t i = 1; i < brace; ++i) {
+    const CPPGPNode* tag = specifier->children[i];
     if (is_token(tag, IDENTIFIER) || is_token(tag, TYPEDEFname)) name.assign(tag->text, tag->length);
+    else if (!tag->is_token() && tag->kind == k.class_tag && tag->entity)
+      name = static_cast<const CPPGPNode*>(tag->entity)->text;
+    else if (!tag->is_token() && tag->kind != k.attributes && tag->kind != k.attribute)
+      note_bases(tag);
   }
+  if (specifier->text) name = specifier->text;
   const CPPGPNode* key = specifier->children[0];
   const bool is_class = key->is_token() && std::string_view(key->text, key->length).find("class") != std::string_view::npos;
   const FilePosition position = files_.position_of(specifier->line);
@@ -358,12 +374,58 @@ void MetricsWalk::begin_class(const CPPGPNode* specifier) {
   classes_.push_back({specifier, name});
 }
 
+// The base classes of a base clause, in order.
+void MetricsWalk::note_bases(const CPPGPNode* clause) {
+  const Kinds& k = kinds();
+  std::vector<const CPPGPNode*> pending{clause};
+  while (!pending.empty()) {
+    const CPPGPNode* n = pending.back();
+    pending.pop_back();
+    if (!n || n->is_token()) continue;
+    if (n->kind != k.base_specifier) {
+      for (std::size_t i = n->count; i-- > 0;) pending.push_back(n->children[i]);
+      continue;
+    }
+    if (n->text) {
+      manager_.note_base_class(n->text);
+      continue;
+    }
+    // The name as written, without the access and `virtual` keywords.
+    std::string written;
+    std::vector<const CPPGPNode*> tokens{n};
+    while (!tokens.empty()) {
+      const CPPGPNode* t = tokens.back();
+      tokens.pop_back();
+      if (!t) continue;
+      if (t->is_token()) {
+        if (t->kind != VIRTUAL && t->kind != PUBLIC && t->kind != PROTECTED && t->kind != PRIVATE)
+          written.append(t->text, t->length);
+        continue;
+      }
+      for (std::size_t i = t->count; i-- > 0;) tokens.push_back(t->children[i]);
+    }
+    manager_.note_base_class(written);
+  }
+}
+
 // Every declarator of the declaration without "(" in its text is a data
-// member of the innermost class; an unnamed bit-field declares none.
+// member of the innermost class; an unnamed bit-field declares none. An
+// access label sets the access of the members after it.
 void MetricsWalk::member_declaration(const CPPGPNode* declaration) {
   const Kinds& k = kinds();
-  if (classes_.empty() || declaration->count != 3) return;
+  if (classes_.empty()) return;
   const std::string& owner = classes_.back().name;
+  if (declaration->count == 2 && is_token(declaration->children[1], COLON)) {
+    const CPPGPNode* label = declaration->children[0];
+    if (label->is_token()) {
+      const std::string_view text(label->text, label->length);
+      manager_.set_access(owner, text == "public" ? kPublicAccess : text == "protected" ? kProtectedAccess : kPrivateAccess);
+    }
+    return;
+  }
+  // Specifiers, declarators and `;` (a member function's definition has
+  // its body in the last place).
+  if (declaration->count != 3 || !is_token(declaration->children[2], SEMICOLON)) return;
   std::vector<const CPPGPNode*> lists{declaration->children[1]};
   while (!lists.empty()) {
     const CPPGPNode* item = lists.back();

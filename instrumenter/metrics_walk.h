@@ -47,6 +47,7 @@ class MetricsWalk : public DefinitionSink {
   void end_function(const CPPGPNode* body);
   void begin_class(const CPPGPNode* specifier);
   void member_declaration(const CPPGPNode* declaration);
+  void note_bases(const CPPGPNode* clause);
 
   DefinitionSink& writer_;
   ModuleMetrics& metrics_;

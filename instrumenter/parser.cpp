@@ -352,24 +352,30 @@ void Parser::open_class(const CPPGPNode* head, const CPPGPNode* bases, std::size
   Scope& s = scopes_.open_named(parser_depth, tag->text, Scope::kClass);
   if (qualifier) pushed_qualifiers_.push_back(true);
   else pushed_qualifiers_.push_back(false);
-  // The base classes' names are seen from the class.
-  std::vector<const CPPGPNode*> pending{bases};
+  // The base classes' names are seen from the class; each base specifier
+  // gets the qualified name of its class as its text (the metrics' parents).
+  std::vector<CPPGPNode*> pending{const_cast<CPPGPNode*>(bases)};
   const Kinds& k = kinds();
   const int base_specifier = symbol_kind("base_specifier");
   while (!pending.empty()) {
-    const CPPGPNode* n = pending.back();
+    CPPGPNode* n = pending.back();
     pending.pop_back();
-    if (!n) continue;
-    if (n->is_token() || n->kind == base_specifier || n->kind == k.template_args) {
-      if (Scope* base = scope_of_type(n)) s.add_visible(base);
+    if (!n || n->is_token() || n->kind == k.template_args) continue;
+    if (n->kind == base_specifier) {
+      if (Scope* base = scope_of_type(n)) {
+        s.add_visible(base);
+        n->text = factory_.arena().copy(base->full_name().data(), base->full_name().size());
+      }
       continue;
     }
     for (std::size_t i = 0; i < n->count; ++i) pending.push_back(n->children[i]);
   }
 }
 
-void Parser::close_class() {
+void Parser::close_class(CPPGPNode* specifier) {
   if (!cpp()) return;
+  const std::string& name = scopes_.current().full_name();
+  if (specifier && !name.empty()) specifier->text = factory_.arena().copy(name.data(), name.size());
   scopes_.close();
   if (!pushed_qualifiers_.empty()) {
     if (pushed_qualifiers_.back()) scopes_.close();
@@ -415,6 +421,17 @@ void Parser::end_function(CPPGPNode* body, const CPPGPNode* declarator) {
       if (body->children[i]->kind == k.function_body) body = body->children[i];
   // The marked node between the braces.
   CPPGPNode* block = body->count == 3 ? body->children[1] : body;
+  if (cpp()) {
+    const Scope* owner = nullptr;
+    if (is_qualified(declarator)) {
+      owner = declarator_qualifier(declarator);
+    } else {
+      const Scope& around = scopes_.declaring();
+      if (around.kind() == Scope::kClass) owner = &around;
+    }
+    if (owner && owner->kind() == Scope::kClass)
+      block->extra = const_cast<char*>(factory_.arena().copy(owner->full_name().data(), owner->full_name().size()));
+  }
   block->text = function_name(declarator);
   block->entity = declarator->entity;
 }

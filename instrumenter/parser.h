@@ -56,7 +56,8 @@ class Parser {
   // `head`: the tag, or a node whose entity is the tag; `bases`: the base
   // clause or null.
   void open_class(const CPPGPNode* head, const CPPGPNode* bases, std::size_t parser_depth);
-  void close_class();
+  // Gives the class specifier its qualified name (C++) as its text.
+  void close_class(CPPGPNode* specifier);
   void declare_members(CPPGPNode* specifiers, CPPGPNode* declarators);
   void declare_parameter(CPPGPNode* parameter);
   // Namespaces and `extern "C" {` blocks open at their head and close at a
@@ -79,6 +80,8 @@ class Parser {
   void begin_function(CPPGPNode* declarator, std::size_t parser_depth);
   // After it: closes that scope and gives the marked node inside the body's
   // braces the function's name (its text) and name token (its entity).
+  // The node between the braces also gets, as its extra value, the
+  // qualified name of the class the function is a member of (C++).
   void end_function(CPPGPNode* body, const CPPGPNode* declarator);
 
   // Declarator bookkeeping: `node` takes the name (and parameter list) of

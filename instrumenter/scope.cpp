@@ -44,6 +44,7 @@ Scope& ScopeStack::open_named(std::size_t parser_depth, const std::string& name,
     named_.push_back(std::make_unique<Scope>());
     s = named_.back().get();
     s->name_ = name;
+    s->full_name_ = owner.full_name_.empty() ? name : owner.full_name_ + "::" + name;
     s->kind_ = kind;
     owner.children_[name] = s;
   }

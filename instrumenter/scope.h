@@ -35,6 +35,9 @@ class Scope {
 
   // For the names of functions defined inside named scopes (C++).
   const std::string& name() const { return name_; }
+  // Classes and namespaces: the name with those of the enclosing ones,
+  // joined by "::".
+  const std::string& full_name() const { return full_name_; }
   Kind kind() const { return kind_; }
   bool template_parameters() const { return kind_ == kTemplateParameters; }
   // A named scope declared directly in this one, or null.
@@ -56,6 +59,7 @@ class Scope {
   friend class ScopeStack;
   NameTable names_{8};
   std::string name_;
+  std::string full_name_;
   Kind kind_ = kBlock;
   std::unordered_map<std::string, Scope*> children_;
   std::vector<Scope*> visible_;
