@@ -5,14 +5,16 @@
 #   zlib-cmake  CMake with CMAKE_C_COMPILER_LAUNCHER and
 #               CMAKE_C_LINKER_LAUNCHER; tests: example, example64, minigzip
 #   lua5.4      Debian's makefile (libtool, generated as Debian's rules do,
-#               from debian/configure.ac); tests: the realcode lua scripts
+#               from debian/configure.ac), objects -j2, links serially;
+#               tests: the realcode lua scripts
 #   bzip2       its makefile, make -j2; tests: make test
 # Both builds must succeed and their tests print the same; every program and
 # shared library of the instrumented build has its master map, its runs
 # write results files, and a further run appends to one of them.
 #
 #   spanrun_build.sh PROJECT LEVEL [COMPILER]     (CW_HOME: the installation)
-# Exits 77 when the compiler, a build tool or the sources are not there.
+# Exits 77 when the compiler, a build tool or the sources are not there;
+# 1 when even the untouched build fails.
 set -uo pipefail
 project=$1
 level=$2
@@ -80,7 +82,12 @@ build() {
           "$(gcc -print-multiarch)" >src/lua5.4-deb-multiarch.h
         mkdir -p debian/libtool && cp debian/configure.ac debian/libtool/ &&
           (cd debian/libtool && LIBTOOLIZE='libtoolize -i' autoreconf -f -i && CC="$cc" CXX=$cxx ./configure) &&
-          make -C src -j2 linux-noreadline V=5.4 LIBTOOL="$dir/debian/libtool/libtool --quiet" \
+          # The objects in parallel, the links serially: one rule of the
+          # makefile links both libraries and names both as its targets, so
+          # make -j runs it twice at once over the same files.
+          make -C src -j2 o SYSCFLAGS="-DLUA_USE_LINUX" V=5.4 LIBTOOL="$dir/debian/libtool/libtool --quiet" \
+            CC="$cc -std=gnu99" CXX=$cxx &&
+          make -C src linux-noreadline V=5.4 LIBTOOL="$dir/debian/libtool/libtool --quiet" \
             CC="$cc -std=gnu99" CXX=$cxx &&
           ln -sf lua5.4 src/lua
       )
@@ -120,7 +127,9 @@ case $project in
 esac
 
 copy_project "$source_package" "$work/plain" && copy_project "$source_package" "$work/cov" || fail "copy"
-build plain "$work/plain" >"$work/plain.log" 2>&1 || { tail -n 30 "$work/plain.log"; skip "the untouched build fails"; }
+# The tools were checked above: a failing untouched build is a fault of the
+# test (a race in it shows here first), not a missing tool.
+build plain "$work/plain" >"$work/plain.log" 2>&1 || { tail -n 30 "$work/plain.log"; echo "FAIL: the untouched build fails"; exit 1; }
 if ! build cov "$work/cov" >"$work/cov.log" 2>&1; then
   fail "the build through spanrun failed"
   grep -n "spanrun\|rror" "$work/cov.log" | tail -n 30
