@@ -25,6 +25,7 @@ add_library(spanlight_frontend STATIC
   output_walk.cpp
   parser.cpp
   scope.cpp
+  class_prescan.cpp
   source_instrumenter.cpp
   truth_table.cpp
   $<TARGET_OBJECTS:spanlight_parser>

@@ -1196,6 +1196,7 @@ block_items
 
 block_item
   : declaration
+  | using_declaration
   | statement
   | nested_function_definition
   | GNU_LABEL identifier_list SEMICOLON   { $$ = N($1, $2, $3); }
@@ -1457,6 +1458,7 @@ named_cast
 
 new_type
   : typespec
+  | CXX_CTOR_NAME                             { $$ = N($1); }
   | typespec new_declarator                   { $$ = N($1, $2); }
   | typespec new_pointer                      { $$ = N($1, $2); }
   | typespec new_pointer new_declarator       { $$ = N($1, $2, $3); }

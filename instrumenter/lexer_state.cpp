@@ -189,17 +189,32 @@ bool is_basic_type(int code) {
   }
 }
 
+// Tokens after which only an expression can follow, so that `T (*p)` there
+// is the cast of `*p`, not a declarator.
+bool before_expression_only(int code) {
+  switch (code) {
+    case RETURN: case THROW: case ASSIGN: case MULTassign: case DIVassign: case MODassign: case PLUSassign:
+    case MINUSassign: case LSassign: case RSassign: case ANDassign: case ERassign: case ORassign: case PLUS:
+    case MINUS: case DIV: case MOD: case EQ: case NE: case LE: case GE: case LT: case ANDAND: case OROR:
+    case NOT: case NEGATE: case QUESTION: case COLON: case LB: case LS: case RS: case PIPE: case XOR:
+    case ICR: case DECR:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 int LexState::open_paren(bool before_declarator) {
-  if (!cpp || before_declarator) return LP;
-  const bool after_type = last_token == TYPEDEFname || is_basic_type(last_token) ||
-                          (last_token == GT && closed_type_arguments);
+  if (!cpp) return LP;
+  if (before_declarator && !(last_token != GT && before_expression_only(before_last_token))) return LP;
+  if (last_token == GT) return closed_type_arguments ? CXX_CAST_LP : LP;  // `A<T>(x)`
+  if (last_token != TYPEDEFname && !is_basic_type(last_token)) return LP;
   // Not `operator int ()` (a conversion function) nor `p->~T ()`, nor
   // `int stat (...)`, a function named like a type.
-  if (!after_type || before_last_token == OPERATOR || before_last_token == NEGATE ||
-      before_last_token == TYPEDEFname || is_basic_type(before_last_token) || before_last_token == CONST ||
-      before_last_token == VOLATILE)
+  if (before_last_token == OPERATOR || before_last_token == NEGATE || before_last_token == TYPEDEFname ||
+      is_basic_type(before_last_token) || before_last_token == CONST || before_last_token == VOLATILE)
     return LP;
   return CXX_CAST_LP;
 }

@@ -74,7 +74,16 @@ bool asks_for_constant(std::string_view name) {
 }  // namespace
 
 Parser::Parser(LexState& state, std::FILE* input, ScopeStack& scopes, DefinitionSink* sink)
-    : state_(state), lexer_(state, input), scopes_(scopes), sink_(sink), factory_(arena_) {}
+    : state_(state), lexer_(state, input), scopes_(scopes), sink_(sink), factory_(arena_) {
+  // C++: the nested types of every class body, before the parse needs them.
+  const long start = state.cpp && input ? std::ftell(input) : -1;
+  if (start < 0) return;
+  std::string text;
+  char block[16384];
+  std::size_t n;
+  while ((n = std::fread(block, 1, sizeof block, input)) > 0) text.append(block, n);
+  if (std::fseek(input, start, SEEK_SET) == 0) prescan_.scan(text);
+}
 
 int Parser::lex(CPPGPNode** value) {
   const int code = lexer_.next();
@@ -125,7 +134,12 @@ CPPGPNode* Parser::function_named(CPPGPNode* node, const CPPGPNode* direct, CPPG
 }
 
 void Parser::declare(CPPGPNode* specifiers, CPPGPNode* declarators) {
-  declare_list(declarators, has_specifier(specifiers, TYPEDEF));
+  const bool is_typedef = has_specifier(specifiers, TYPEDEF);
+  declare_list(declarators, is_typedef);
+  // `typedef basic_string<char> string;`: `string::` names the class.
+  if (cpp() && is_typedef && declarators && declarators->entity && !declarators->extra)
+    if (Scope* named = scope_of_type(specifiers))
+      scopes_.declaring().add_child(static_cast<const CPPGPNode*>(declarators->entity)->text, named);
   // Initializers of static storage are constant expressions.
   if (has_specifier(specifiers, STATIC) || has_specifier(specifiers, EXTERN) ||
       has_specifier(specifiers, C11_THREAD_LOCAL))
@@ -335,8 +349,10 @@ bool Parser::cpp() const { return state_.cpp; }
 
 void Parser::declare_class(const CPPGPNode* tag) {
   if (!cpp() || !tag) return;
-  // `struct A<int>` and `struct N::A` declare nothing new.
-  if (tag->is_token()) scopes_.declare_type(tag->text);
+  // `struct A<int>` and `struct N::A` declare nothing new; `struct A;`
+  // gives A its scope already, for `typedef A<char> B;` before A's body.
+  // A class already in sight is only named again (`friend class A;`).
+  if (tag->is_token() && !scopes_.find_scope(tag->text)) scopes_.named_scope(tag->text, Scope::kClass);
 }
 
 void Parser::open_class(const CPPGPNode* head, const CPPGPNode* bases, std::size_t parser_depth) {
@@ -350,6 +366,9 @@ void Parser::open_class(const CPPGPNode* head, const CPPGPNode* bases, std::size
   Scope* qualifier = head->is_token() ? nullptr : declarator_qualifier(head);
   if (qualifier) scopes_.push(qualifier, parser_depth);
   Scope& s = scopes_.open_named(parser_depth, tag->text, Scope::kClass);
+  if (const std::vector<std::string>* nested = prescan_.nested_types(prescan_key(s.full_name())))
+    for (const std::string& name : *nested)
+      if (s.declared(name) == Scope::kNone) s.declare(name, Scope::kTypeName);
   if (qualifier) pushed_qualifiers_.push_back(true);
   else pushed_qualifiers_.push_back(false);
   // The base classes' names are seen from the class; each base specifier

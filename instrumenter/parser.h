@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "class_prescan.h"
 #include "cpp_node.h"
 #include "lexer.h"
 #include "scope.h"
@@ -150,6 +151,7 @@ class Parser {
   Arena arena_;
   NodeFactory factory_;
   unsigned unnamed_namespaces_ = 0;
+  ClassPrescan prescan_;
   std::vector<bool> top_blocks_;           // open namespaces (true) and linkage blocks
   std::vector<bool> function_qualifiers_;  // whether begin_function pushed a class scope
   std::vector<bool> pushed_qualifiers_;    // whether open_class pushed an enclosing class

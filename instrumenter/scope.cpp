@@ -36,7 +36,7 @@ Scope& ScopeStack::open_template(std::size_t parser_depth) {
   return s;
 }
 
-Scope& ScopeStack::open_named(std::size_t parser_depth, const std::string& name, Scope::Kind kind) {
+Scope& ScopeStack::named_scope(const std::string& name, Scope::Kind kind) {
   Scope& owner = declaring();
   owner.declare(name, Scope::kTypeName);
   Scope* s = owner.child(name);
@@ -48,8 +48,13 @@ Scope& ScopeStack::open_named(std::size_t parser_depth, const std::string& name,
     s->kind_ = kind;
     owner.children_[name] = s;
   }
-  stack_.push_back({s, parser_depth});
   return *s;
+}
+
+Scope& ScopeStack::open_named(std::size_t parser_depth, const std::string& name, Scope::Kind kind) {
+  Scope& s = named_scope(name, kind);
+  stack_.push_back({&s, parser_depth});
+  return s;
 }
 
 void ScopeStack::push(Scope* scope, std::size_t parser_depth) {
@@ -156,6 +161,16 @@ TypeNameOracle::WordClass ScopeStack::classify(std::string_view name, std::uint3
         break;
     }
   }
+  if (!parameter_scopes_.empty()) {
+    switch (lookup(*parameter_scopes_.back().first, name, hash, 0)) {
+      case Scope::kTypeName:
+        return kTypeName;
+      case Scope::kTemplateName:
+        return kTemplateName;
+      default:
+        break;
+    }
+  }
   return kIdentifier;
 }
 
@@ -164,6 +179,7 @@ TypeNameOracle::WordClass ScopeStack::classify(std::string_view name, std::uint3
 // their own.
 void ScopeStack::saw_token(int code, std::string_view text) {
   QualifierState& q = qualifier_;
+  follow_member_parameters(code);
   if (!open_arguments_.empty()) {
     switch (code) {
       case LP:
@@ -254,6 +270,40 @@ void ScopeStack::saw_token(int code, std::string_view text) {
   }
   q = QualifierState();
   q.paren_depth = parens;
+}
+
+// `A::f (`, `A::A (`, `A::~A (`, `A::operator== (`: the parameters of a
+// member defined outside its class see the names of the class.
+void ScopeStack::follow_member_parameters(int code) {
+  switch (code) {
+    case LP:
+    case CXX_CAST_LP:
+      ++paren_depth_;
+      if (member_ && member_before_paren_) {
+        parameter_scopes_.push_back({member_, paren_depth_});
+        member_ = nullptr;
+      }
+      break;
+    case RP:
+      if (!parameter_scopes_.empty() && parameter_scopes_.back().second == paren_depth_) parameter_scopes_.pop_back();
+      if (paren_depth_ > 0) --paren_depth_;
+      break;
+    default:
+      break;
+  }
+  const QualifierState& q = qualifier_;
+  if ((code == IDENTIFIER || code == CXX_CTOR_NAME || code == OPERATOR) && q.after_colons && q.scope &&
+      q.scope->kind_ == Scope::kClass) {
+    member_ = q.scope;
+    member_before_paren_ = code != OPERATOR;
+  } else if (member_ && code != LP && code != CXX_CAST_LP) {
+    // `operator ()`, `operator int`, `operator new []`: the parameters
+    // follow the operator's own tokens.
+    member_before_paren_ = true;
+    if (code == SEMICOLON || code == LC || code == RC) member_ = nullptr;
+  } else if (code == LP && member_) {
+    member_before_paren_ = true;  // `operator (` ... `)`: the next `(`
+  }
 }
 
 std::string ScopeStack::qualified_prefix() const {

@@ -93,6 +93,8 @@ class ScopeStack : public TypeNameOracle {
   // Opens (or reopens) the named scope `name` of the scope where names are
   // declared now; a class or namespace name is a type name there.
   Scope& open_named(std::size_t parser_depth, const std::string& name, Scope::Kind kind);
+  // The same without opening it: a class declared before its definition.
+  Scope& named_scope(const std::string& name, Scope::Kind kind);
   // Opens the scope of a template's parameters.
   Scope& open_template(std::size_t parser_depth);
   // Makes an existing named scope current again (the class of `A::f`'s body).
@@ -140,6 +142,14 @@ class ScopeStack : public TypeNameOracle {
   // The names whose template arguments are open, innermost last: the state
   // to go on with after their `>`.
   std::vector<QualifierState> open_arguments_;
+
+  void follow_member_parameters(int code);
+  Scope* member_ = nullptr;           // the class of a qualified name just read
+  bool member_before_paren_ = false;  // its parameters' `(` comes next
+  std::size_t paren_depth_ = 0;
+  // Parameter lists of members defined outside their class, innermost last:
+  // the class and the depth of the list's `(`.
+  std::vector<std::pair<Scope*, std::size_t>> parameter_scopes_;
 };
 
 }  // namespace spanlight

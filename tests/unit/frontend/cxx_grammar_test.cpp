@@ -164,9 +164,26 @@ TEST(CxxGrammar, TemplatesExceptionsAndOperatorsCompileAfterwards) {
        "  return (P(2).x + int(3)) * static_cast<int>(sizeof(P));\n"
        "}\n",
        {"geo::P::P( int v )", "geo::P::operator-( P & o )", "diff( g :: P & a )"}},
+      // A member function's body sees the types its class declares further
+      // down, and a member defined outside its class sees them in its
+      // parameters; `string::size_type` goes through a typedef of a class.
+      {"template <class T> class Pool {\n"
+       "public:\n"
+       "  int take() { Block* b = new Block; b->next = 0; Item* i = b->items; return i ? 1 : 0; }\n"
+       "private:\n"
+       "  struct Item { T value; };\n"
+       "  struct Block { Item items[4]; Block* next; };\n"
+       "  typedef Block* BlockPtr;\n"
+       "  void give(Block* b);\n"
+       "};\n"
+       "template <class T> void Pool<T>::give(Block* b) { BlockPtr p = b; delete p; }\n"
+       "template <class C> class basic_str { public: typedef unsigned size_type; };\n"
+       "typedef basic_str<char> str;\n"
+       "int count(const char* s) { for (str::size_type i = 0; ; ++i) if (!s[i]) return i; }\n",
+       {"Pool::take( )", "Pool<T>::give( Block * b )", "count( char * s )"}},
   };
   for (const Case& c : cases) {
-    const Instcc r = run(c.text, "gcc12_c++", {"-mcc"});
+    const Instcc r = run(c.text, "gcc12_c++", {"-mcc", "-sc"});
     ASSERT_EQ(r.status, 0) << c.text << r.diagnostics;
     EXPECT_EQ(function_names(r.map), c.names) << c.text;
     EXPECT_TRUE(r.compiles) << c.text << r.instrumented;
