@@ -206,8 +206,34 @@ bool before_expression_only(int code) {
 
 }  // namespace
 
-int LexState::open_paren(bool before_declarator) {
+bool Lookahead::starts_paren() const {
+  for (std::size_t i = 0; i < 3; ++i) {
+    const char c = at(i);
+    if (c == '(') return true;
+    if (c != ' ' && c != '\t') return false;
+  }
+  return false;
+}
+
+bool Lookahead::starts_declarator() const {
+  auto blanks = [this](std::size_t i) {
+    while (at(i) == ' ' || at(i) == '\t') ++i;
+    return i;
+  };
+  std::size_t i = blanks(0);
+  const char c = at(i);
+  if (c == '*' || c == '&' || c == '^') return i <= 1;
+  if (!(std::isalpha(static_cast<unsigned char>(c)) || c == '_')) return false;
+  while (std::isalnum(static_cast<unsigned char>(at(i))) || at(i) == '_' || at(i) == '$') ++i;
+  i = blanks(i);
+  if (at(i) != ':' || at(i + 1) != ':') return false;
+  i = blanks(i + 2);
+  return at(i) == '*';
+}
+
+int LexState::open_paren(const Lookahead& after) {
   if (!cpp) return LP;
+  const bool before_declarator = after.starts_declarator();
   if (before_declarator && !(last_token != GT && before_expression_only(before_last_token))) return LP;
   if (last_token == GT) return closed_type_arguments ? CXX_CAST_LP : LP;  // `A<T>(x)`
   if (last_token != TYPEDEFname && !is_basic_type(last_token)) return LP;
