@@ -45,3 +45,15 @@ one=$(peak_kb $(instcc_on "$work/onelua.i"))
 ten=$(peak_kb $(instcc_on "$work/onelua10.i"))
 echo "memory: peak resident ${one} kB on onelua.i, ${ten} kB on ten copies"
 awk -v a="$ten" -v b="$one" 'BEGIN{printf "  ratio ten/one = %.2f (goal <= 1.50)\n", (b > 0 ? a / b : 0)}'
+
+# C++: g++ 12's C++98 library headers, the front of every C++ translation
+# unit (reported against g++ -fsyntax-only; no goal is set for C++).
+printf '#include <%s>\n' cstdio cstring string vector map iostream algorithm >"$work/headers.cpp"
+if g++ -std=c++98 -E "$work/headers.cpp" -o "$work/headers.ii" 2>/dev/null; then
+  cxx_on() { echo "$instcc" -config:gcc12_c++ -no-cov "$work/headers.cpp" "$work/headers.ii" "$work/out.cpp" "$work/out.cwm" /dev/null cov0_bench; }
+  $(cxx_on) || { echo "instcc failed on the C++ headers"; exit 1; }
+  gxx_s=$(best_time g++ -std=c++98 -fsyntax-only -w -x c++ "$work/headers.ii")
+  cxx_s=$(best_time $(cxx_on))
+  echo "C++ headers, $(wc -l <"$work/headers.ii") lines: g++ -fsyntax-only ${gxx_s}s, instcc -no-cov ${cxx_s}s"
+  awk -v a="$cxx_s" -v b="$gxx_s" 'BEGIN{printf "  ratio instcc/g++ = %.2f\n", (b > 0 ? a / b : 0)}'
+fi
