@@ -120,6 +120,8 @@ int LexState::token(int code, const char* text, int length) {
       }
     }
   }
+  if (code == OPERATOR) in_operator_name = true;
+  else if (code == LP || code == CXX_CAST_LP || code == SEMICOLON || code == LC) in_operator_name = false;
   before_last_token = last_token;
   last_token = code;
   if (cpp) {
@@ -232,7 +234,8 @@ bool Lookahead::starts_declarator() const {
 }
 
 int LexState::open_paren(const Lookahead& after) {
-  if (!cpp) return LP;
+  // `operator A::T ()`: a conversion function's parameters.
+  if (!cpp || in_operator_name) return LP;
   const bool before_declarator = after.starts_declarator();
   if (before_declarator && !(last_token != GT && before_expression_only(before_last_token))) return LP;
   if (last_token == GT) return closed_type_arguments ? CXX_CAST_LP : LP;  // `A<T>(x)`
@@ -240,7 +243,8 @@ int LexState::open_paren(const Lookahead& after) {
   // Not `operator int ()` (a conversion function) nor `p->~T ()`, nor
   // `int stat (...)`, a function named like a type.
   if (before_last_token == OPERATOR || before_last_token == NEGATE || before_last_token == TYPEDEFname ||
-      is_basic_type(before_last_token) || before_last_token == CONST || before_last_token == VOLATILE)
+      is_basic_type(before_last_token) || before_last_token == CONST || before_last_token == VOLATILE ||
+      (before_last_token == GT && closed_type_arguments))
     return LP;
   return CXX_CAST_LP;
 }

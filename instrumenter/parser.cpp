@@ -136,10 +136,7 @@ CPPGPNode* Parser::function_named(CPPGPNode* node, const CPPGPNode* direct, CPPG
 void Parser::declare(CPPGPNode* specifiers, CPPGPNode* declarators) {
   const bool is_typedef = has_specifier(specifiers, TYPEDEF);
   declare_list(declarators, is_typedef);
-  // `typedef basic_string<char> string;`: `string::` names the class.
-  if (cpp() && is_typedef && declarators && declarators->entity && !declarators->extra)
-    if (Scope* named = scope_of_type(specifiers))
-      scopes_.declaring().add_child(static_cast<const CPPGPNode*>(declarators->entity)->text, named);
+  if (is_typedef) alias_class(specifiers, declarators);
   // Initializers of static storage are constant expressions.
   if (has_specifier(specifiers, STATIC) || has_specifier(specifiers, EXTERN) ||
       has_specifier(specifiers, C11_THREAD_LOCAL))
@@ -173,7 +170,17 @@ void Parser::declare_list(CPPGPNode* node, bool type_name) {
 }
 
 void Parser::declare_members(CPPGPNode* specifiers, CPPGPNode* declarators) {
-  if (cpp()) declare_list(declarators, has_specifier(specifiers, TYPEDEF));
+  if (!cpp()) return;
+  const bool is_typedef = has_specifier(specifiers, TYPEDEF);
+  declare_list(declarators, is_typedef);
+  if (is_typedef) alias_class(specifiers, declarators);
+}
+
+// `typedef basic_string<char> string;`: `string::` names the class.
+void Parser::alias_class(CPPGPNode* specifiers, CPPGPNode* declarators) {
+  if (!cpp() || !declarators || !declarators->entity || declarators->extra) return;
+  if (Scope* named = scope_of_type(specifiers))
+    scopes_.declaring().add_child(static_cast<const CPPGPNode*>(declarators->entity)->text, named);
 }
 
 void Parser::declare_identifier(CPPGPNode* name_token) {

@@ -140,6 +140,7 @@ class Parser {
 
  private:
   void declare_list(CPPGPNode* node, bool type_name);
+  void alias_class(CPPGPNode* specifiers, CPPGPNode* declarators);
   TruthTable* condition_of(CPPGPNode* node);
   void declare_parameters(CPPGPNode* node);
   void report_error();
