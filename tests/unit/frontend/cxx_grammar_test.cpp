@@ -181,6 +181,26 @@ TEST(CxxGrammar, TemplatesExceptionsAndOperatorsCompileAfterwards) {
        "typedef basic_str<char> str;\n"
        "int count(const char* s) { for (str::size_type i = 0; ; ++i) if (!s[i]) return i; }\n",
        {"Pool::take( )", "Pool<T>::give( Block * b )", "count( char * s )"}},
+      // Where `(` opens a functional cast and where a declarator: `bool(*this)`
+      // after `return`, `holder<int> impl(...)`, `operator A::T ()`; a typedef
+      // of a member typedef still names its class.
+      {"struct W { typedef int* value_type; };\n"
+       "template <int N> struct Sel;\n"
+       "template <> struct Sel<4> { typedef W writer; };\n"
+       "typedef Sel<4>::writer Writer;\n"
+       "namespace impl { template <class T> struct holder { holder(T* p, void (*d)(T*)) : p_(p) { d(0); }\n"
+       "  T* release() { return p_; } T* p_; }; void drop(int*) {} }\n"
+       "struct Attr { typedef void (*unspecified_bool_type)(Attr***); operator unspecified_bool_type() const;\n"
+       "  bool operator==(const Attr& o) const { return bool(*this) == bool(o); } };\n"
+       "Attr::operator Attr::unspecified_bool_type() const { return 0; }\n"
+       "int take(int* q) {\n"
+       "  Writer::value_type v = q;\n"
+       "  using impl::holder;\n"
+       "  holder<int> impl(v, impl::drop);\n"
+       "  return impl.release() != 0;\n"
+       "}\n",
+       {"impl::holder::holder( T * p , void ( * d ) ( T * ) )", "impl::holder::release( )", "impl::drop( int * )",
+        "Attr::operator==( Attr & o )", "Attr::operator Attr::unspecified_bool_type( )", "take( int * q )"}},
   };
   for (const Case& c : cases) {
     const Instcc r = run(c.text, "gcc12_c++", {"-mcc", "-sc"});
