@@ -31,7 +31,7 @@ Scope& ScopeStack::open(std::size_t parser_depth, std::string name) {
 }
 
 Scope& ScopeStack::open_template(std::size_t parser_depth) {
-  Scope& s = open(parser_depth);
+  Scope& s = open(parser_depth, "###template parameter list scope###");
   s.kind_ = Scope::kTemplateParameters;
   return s;
 }
@@ -310,7 +310,7 @@ std::string ScopeStack::qualified_prefix() const {
   std::string prefix;
   for (std::size_t i = 1; i < stack_.size(); ++i) {
     const Scope& s = *stack_[i].scope;
-    if (s.name_.empty()) continue;
+    if (s.name_.empty() || s.kind_ == Scope::kTemplateParameters) continue;
     if (!prefix.empty()) prefix += "::";
     prefix += s.name_;
   }
