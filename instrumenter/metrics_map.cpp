@@ -50,7 +50,8 @@ void ModuleMetrics::write_into(ModuleMap& map, const Filter& filter) {
       entry.add_method(*function);
     }
   }
-  map.objects = class_records_text(manager_);
+  // A library's classes stay out of the map as its files do.
+  map.objects = class_records_text(manager_, static_cast<std::uint32_t>(written.size()));
 }
 
 ModuleMetrics& module_metrics() {

@@ -222,10 +222,10 @@ std::optional<FunctionMetrics> read_metrics_tail(std::string_view tail) {
   return m;
 }
 
-std::string class_records_text(const MetricManager& manager) {
+std::string class_records_text(const MetricManager& manager, std::uint32_t file_count) {
   std::string out;
   for (const auto& [key, c] : manager.classes()) {
-    if (!c || c->name.empty()) continue;
+    if (!c || c->name.empty() || c->file_number >= file_count) continue;
     out += "Name: " + c->name + ' ';
     append_number(out, c->file_number);
     append_number(out, c->line_number);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,7 +27,10 @@ std::optional<FunctionMetrics> read_metrics_tail(std::string_view tail);
 
 // The "#objects" lines (without the header): one record per class of the
 // table that has a class and a name, in table order.
-std::string class_records_text(const MetricManager& manager);
+// Classes whose head lies in a file numbered `file_count` or above (a file
+// the map leaves out, such as a filtered-out library header) get no record.
+std::string class_records_text(const MetricManager& manager,
+                               std::uint32_t file_count = std::numeric_limits<std::uint32_t>::max());
 
 // "MMP FILE ERROR!!!", then 46 blanks and the detail in parentheses.
 std::string class_record_error(std::string_view detail);

@@ -103,6 +103,7 @@ class FunctionBuilder {
     next_sequence_.clear();
     const unsigned end = record.first_location + record.location_count;
     for (unsigned local = record.first_location; local < end; local++) {
+      if (slot_of(local)) entry_.described[load_.first_location + local] = true;
       const LocationInfo& info = index_.at(local);
       if (info.kind == kNoLocation) continue;
       const bool same_line = info.line == previous_line_;

@@ -34,6 +34,10 @@ void record_outcome(const MasterMapEntry& entry, int kind, bool true_outcome, st
     default:
       return;
   }
+  // A location outside every function of the map lies in code whose file
+  // the filter left out of the map (a header's inline functions): its
+  // outcomes have no place in the report, which is no mismatch.
+  if (location >= entry.described.size() || !entry.described[location]) return;
   LineNode* node = line_node_at(entry, location);
   if (!node) {
     diagnostics << "error: map and results don't match @ loc " << location << "!\n";

@@ -7,6 +7,7 @@ namespace spanlight {
 void MasterMapEntry::resize(std::uint32_t location_count) {
   locations.resize(location_count, nullptr);
   data_index.resize(location_count, 0);
+  described.resize(location_count, false);
   count = location_count;
 }
 

@@ -17,13 +17,17 @@ namespace spanlight {
 
 struct MasterMapEntry {
   explicit MasterMapEntry(std::uint32_t location_count)
-      : locations(location_count, nullptr), data_index(location_count, 0), count(location_count) {}
+      : locations(location_count, nullptr), data_index(location_count, 0), described(location_count, false),
+        count(location_count) {}
 
   // Grows the tables to `location_count` locations (Java maps add up).
   void resize(std::uint32_t location_count);
 
   std::vector<Node*> locations;            // function node, line node or null
   std::vector<std::uint16_t> data_index;   // first hit entry of the location in its node
+  // Locations that lie in a function of the map; the others belong to code
+  // the map leaves out (the inline functions of filtered-out headers).
+  std::vector<bool> described;
   std::uint32_t count;
   std::int64_t time_stamp = 0;
   std::string path;

@@ -147,12 +147,12 @@ TEST(InstccMetrics, ClassRecordsOfStructsAndFiles) {
       "int main(void) { return h(1); }\n";
   const auto result = run_instcc_on(dir, source, {"-config:gcc12_c", "-met"}, "EXCLUDE skip.h\n");
   ASSERT_EQ(result.status, 0) << result.diagnostics;
-  // The file list: x.c (0), inc.h (1); skip.h has no block, so its number
-  // lies beyond the list. "{file}/..." sorts before "{file}inc.h".
+  // The file list: x.c (0), inc.h (1); skip.h has no block, and its class
+  // no record, as a library's classes stay out of the map with their files.
+  // "{file}/..." sorts before "{file}inc.h".
   EXPECT_EQ(objects_of(result.map_text),
             "Name: H 1 1 \nParents: \nChildren: \nMethods: 0 \nMetrics: 1 0 0 \n"
             "Name: S 0 2 \nParents: \nChildren: \nMethods: 0 \nMetrics: 4 0 0 \n"
-            "Name: Skipped 3 1 \nParents: \nChildren: \nMethods: 0 \nMetrics: 1 0 0 \n"
             "Name: U 0 9 \nParents: \nChildren: \nMethods: 0 \nMetrics: 2 0 0 \n"
             "Name: {file}" + main_file + " 0 1 \nParents: \nChildren: \nMethods: 1 \nmain( void )\n0 \nMetrics: 0 0 0 \n"
             "Name: {file}inc.h 1 1 \nParents: \nChildren: \nMethods: 1 \nh( int v )\n1 \nMetrics: 0 0 0 \n");

@@ -200,7 +200,8 @@ TEST(MetricsRecords, InstccMapWrittenReadAndWrittenAgain) {
       "}\n";
   const auto written = testing::run_instcc_on(dir, source, {"-config:gcc12_c", "-met"}, "EXCLUDE skip.h\n");
   ASSERT_EQ(written.status, 0) << written.diagnostics;
-  ASSERT_NE(written.map_text.find("Name: Skipped 3 1 "), std::string::npos) << written.map_text;
+  ASSERT_NE(written.map_text.find("Name: H 1 "), std::string::npos) << written.map_text;
+  ASSERT_EQ(written.map_text.find("Name: Skipped"), std::string::npos) << written.map_text;
   EXPECT_EQ(read_and_write_again(written.map_text), written.map_text);
 }
 

@@ -271,6 +271,26 @@ TEST_F(CalcModel, ObservationsThatDoNotFitTheNodeAreReported) {
   EXPECT_FALSE(function("add( int a , int b )").entered);
 }
 
+// Outcomes at locations outside every function of the map come from code
+// the map leaves out (inline functions of filtered-out headers): dropped
+// without a word; inside a function, a location without a fitting node is
+// still a mismatch.
+TEST(Observations, LocationsTheMapLeavesOutAreDroppedSilently) {
+  MasterMapEntry entry(3);
+  LineNode node(3, 0);
+  node.add_entry("St:0");
+  entry.locations[0] = &node;
+  entry.described[0] = true;
+  entry.described[1] = true;
+  std::ostringstream diagnostics;
+  record_outcome(entry, 6, true, 2, diagnostics);
+  EXPECT_EQ(diagnostics.str(), "");
+  record_outcome(entry, 6, true, 1, diagnostics);
+  EXPECT_EQ(diagnostics.str(), "error: map and results don't match @ loc 1!\n");
+  record_outcome(entry, 6, true, 0, diagnostics);
+  EXPECT_TRUE(node.entries[0].hit);
+}
+
 TEST(LineNode, HoldsAtMost1023Entries) {
   LineNode node(1, 0);
   for (std::size_t i = 0; i < LineNode::kMaxEntries; i++) ASSERT_TRUE(node.add_entry("C:1:T"));
