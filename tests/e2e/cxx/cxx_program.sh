@@ -10,6 +10,9 @@ level=${1:?usage: cxx_program.sh LEVEL}
 name="cxx_program $level"
 source "$(dirname "$0")/common.sh"
 flags=(-std=c++98 -O2 -Wall)
+# The multiple-condition build also records the static metrics.
+metrics=()
+[[ $level == mcc ]] && metrics=(-met)
 sources=(geometry.cpp main.cpp)
 cp -r "$cxx_dir/program" "$work/plain" && cp -r "$cxx_dir/program" "$work/cov" || exit 1
 
@@ -19,9 +22,9 @@ step "untouched build: g++ ${flags[*]}" g++ "${flags[@]}" -o shapes "${sources[@
 
 cd "$work/cov" || exit 1
 for f in "${sources[@]}"; do
-  step "instrumented compile: spanrun -$level g++ -c $f" "$spanrun" -q "-$level" g++ "${flags[@]}" -c "$f" || finish
+  step "instrumented compile: spanrun -$level g++ -c $f" "$spanrun" -q "-$level" "${metrics[@]}" g++ "${flags[@]}" -c "$f" || finish
 done
-step "instrumented link" "$spanrun" -q "-$level" g++ -o shapes "${sources[@]/.cpp/.o}" || finish
+step "instrumented link" "$spanrun" -q "-$level" "${metrics[@]}" g++ -o shapes "${sources[@]/.cpp/.o}" || finish
 ./shapes >"$work/cov.out" 2>&1 || fail "instrumented run exited with $?"
 diff -u "$work/plain.out" "$work/cov.out" >"$work/diff.txt" && echo "ok   [$name]: same output" ||
   { fail "the instrumented program prints something else"; head -n 20 "$work/diff.txt"; }
@@ -86,5 +89,19 @@ if [[ $level == mcc ]]; then
   expect_table "multiple-condition tables" \
     " Branch $while_both: 100.00" " Cond1 Cond2 | Hit" " ------ ------ | ---" " F X | H" " T F | H" " T T | H" \
     " Branch $always_true: 33.33" " Cond1 Cond2 | Hit" " ------ ------ | ---" " F F | -" " F T | -" " T X | H"
+
+  # v(G) and ev(G): describe_code's switch and three cases give 5 and 5;
+  # parse_number's for (one condition) and its if over a || give 3 and 4.
+  report -dc -func -cyclo -ecyclo
+  expect "cyclomatic complexity" " describe_code( int code ) 75.00 5 5" " parse_number( std :: string & word ) 100.00 3 4"
+
+  # The object view: classes by their qualified names, methods under them;
+  # none of the library's own classes but a base named by ours.
+  "$spreport" -objview -func -nw 60 shapes.cvr 2>&1 | sed -E 's/ +/ /g; s/ $//' >"$work/objects.txt"
+  for line in " geo::ParseError 100.00" " ParseError::ParseError( std :: string & word ) 100.00" " std::runtime_error 0.00"; do
+    grep -qxF -- "$line" "$work/objects.txt" || fail "object view: no line '$line'"
+  done
+  grep -q "__gnu_cxx\|std::vector\|don't match" "$work/objects.txt" && fail "object view shows the library's classes or mismatches"
+  echo "ok   [$name]: object view"
 fi
 finish
