@@ -97,11 +97,12 @@ if [[ $level == mcc ]]; then
 
   # The object view: classes by their qualified names, methods under them;
   # none of the library's own classes but a base named by ours.
+  before=$failures
   "$spreport" -objview -func -nw 60 shapes.cvr 2>&1 | sed -E 's/ +/ /g; s/ $//' >"$work/objects.txt"
   for line in " geo::ParseError 100.00" " ParseError::ParseError( std :: string & word ) 100.00" " std::runtime_error 0.00"; do
     grep -qxF -- "$line" "$work/objects.txt" || fail "object view: no line '$line'"
   done
   grep -q "__gnu_cxx\|std::vector\|don't match" "$work/objects.txt" && fail "object view shows the library's classes or mismatches"
-  echo "ok   [$name]: object view"
+  (( failures == before )) && echo "ok   [$name]: object view"
 fi
 finish
