@@ -1436,6 +1436,9 @@ unary_expression
 /* `new T`, `new T[n]`, `new T(args)`, `new (place) T(args)`, `::new ...` */
 new_expression
   : new_start new_type                          { $$ = N($1, $2); }
+  | new_keyword LP type_name RP                   { $$ = N($1, $2, $3, $4); }
+  | new_keyword LP type_name RP new_paren RP                  { $$ = N($1, $2, $3, $4, $5, $6); }
+  | new_keyword LP type_name RP new_paren argument_list RP    { $$ = N($1, $2, $3, $4, $5, $6, $7); }
   | new_start new_type new_paren RP                    { $$ = N($1, $2, $3, $4); }
   | new_start new_type new_paren argument_list RP      { $$ = N($1, $2, $3, $4, $5); }
   ;
@@ -1445,10 +1448,14 @@ new_paren
   ;
 
 new_start
+  : new_keyword
+  | new_keyword LP argument_list RP     { $$ = N($1, $2, $3, $4); }
+  ;
+
+/* `new (T)`: a parenthesised type, after `new` alone. */
+new_keyword
   : NEW                                 { $$ = N($1); }
   | CLCL NEW                            { $$ = N($1, $2); }
-  | NEW LP argument_list RP             { $$ = N($1, $2, $3, $4); }
-  | CLCL NEW LP argument_list RP        { $$ = N($1, $2, $3, $4, $5); }
   ;
 
 named_cast

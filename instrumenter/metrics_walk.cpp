@@ -40,6 +40,11 @@ struct Kinds {
   int asm_statement = symbol_kind("asm_statement");
   int asm_qualifiers = symbol_kind("asm_qualifiers");
   int array_suffix = symbol_kind("array_suffix");
+  int new_expression = symbol_kind("new_expression");
+  int new_declarator = symbol_kind("new_declarator");
+  int try_block = symbol_kind("try_block");
+  int function_try_block = symbol_kind("function_try_block");
+  int handler = symbol_kind("handler");
 };
 
 const Kinds& kinds() {
@@ -72,6 +77,8 @@ bool binary_operator(int code, OperatorKind& kind) {
     case OROR: kind = OperatorKind::kLogicalOr; return true;
     case GNU_MIN_OP: kind = OperatorKind::kMinimum; return true;
     case GNU_MAX_OP: kind = OperatorKind::kMaximum; return true;
+    case DOTstar: kind = OperatorKind::kPointerToMemberDot; return true;
+    case ARROWstar: kind = OperatorKind::kPointerToMemberArrow; return true;
     case ASSIGN: kind = OperatorKind::kAssign; return true;
     case MULTassign: kind = OperatorKind::kMultiplyAssign; return true;
     case DIVassign: kind = OperatorKind::kDivideAssign; return true;
@@ -106,7 +113,7 @@ bool keyword_operand(int code) {
 bool constant_operand(int code) {
   switch (code) {
     case INTEGERconstant: case OCTALconstant: case HEXconstant: case FLOATINGconstant:
-    case CHARACTERconstant: case STRINGliteral:
+    case CHARACTERconstant: case STRINGliteral: case BOOL_TRUE: case BOOL_FALSE:
       return true;
     default:
       return false;
@@ -247,7 +254,22 @@ void MetricsWalk::operators(const CPPGPNode* node) {
   auto count = [this](OperatorKind op) { manager_.count_operator(op); };
   OperatorKind op{};
 
-  if (kind == k.postfix_expression) {
+  if (kind == k.primary_expression) {
+    // C++'s functional conversions `T(x)`, `A(x)` of the class's own name.
+    if (second_code == CXX_CAST_LP || (first_code == CXX_CTOR_NAME && second_code == LP)) count(OperatorKind::kCast);
+  } else if (kind == k.new_expression) {
+    count(OperatorKind::kNew);
+    // A parenthesised initializer ends the expression, unless the
+    // parentheses hold the type itself (`new (T)`).
+    const bool parenthesised_type = node->count == 4 && node->children[2]->kind == k.type_name;
+    if (is_token(node->children[node->count - 1], RP) && !parenthesised_type) count(OperatorKind::kCall);
+  } else if (kind == k.new_declarator) {
+    count(OperatorKind::kSubscript);  // one array bound
+  } else if (kind == k.try_block || kind == k.function_try_block) {
+    count(OperatorKind::kTry);
+  } else if (kind == k.handler) {
+    count(OperatorKind::kCatch);
+  } else if (kind == k.postfix_expression) {
     if (first_code == LP) count(OperatorKind::kCast);  // (T){...}
     else if (second_code == LB) count(OperatorKind::kSubscript);
     else if (second_code == LP) count(OperatorKind::kCall);
@@ -268,12 +290,17 @@ void MetricsWalk::operators(const CPPGPNode* node) {
       case SIZEOF: count(OperatorKind::kSizeof); break;
       case GNU_ALIGNOF: count(OperatorKind::kExtensionQuery); break;
       case GNU_EXTENSION: count(OperatorKind::kExtensionMarker); break;
+      case DELETE: count(OperatorKind::kDelete); break;
+      case CLCL:
+        if (second_code == DELETE) count(OperatorKind::kDelete);
+        break;
       default: break;
     }
   } else if (kind == k.cast_expression) {
     count(OperatorKind::kCast);
   } else if (kind == k.binary_expression || kind == k.assignment_expression) {
-    if (binary_operator(second_code, op)) count(op);
+    if (first_code == THROW) count(OperatorKind::kThrow);
+    else if (binary_operator(second_code, op)) count(op);
   } else if (kind == k.conditional_expression) {
     count(OperatorKind::kConditional);
   } else if (kind == k.expression) {

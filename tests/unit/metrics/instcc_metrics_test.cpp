@@ -79,6 +79,20 @@ TEST(InstccMetrics, FunctionLineTails) {
   }
 }
 
+// C++'s operators: new with its initializer, delete, try, throw and catch
+// one kind each; the class name as a typedef name is an operand each time
+// (P, P, n, p, 1, n: 4 distinct, 6 in all).
+TEST(InstccMetrics, CxxOperatorsAndOperands) {
+  TempDir dir;
+  const auto result = run_instcc_on(
+      dir, "struct P { P(int) {} };\nint f(int n) { P* p = new P(n); delete p; try { throw 1; } catch (...) { } return n; }\n",
+      {"-config:gcc12_c++", "-met"});
+  ASSERT_EQ(result.status, 0) << result.diagnostics;
+  const std::vector<std::string> lines = lines_starting(result.map_text, "f( int n ) - ");
+  ASSERT_EQ(lines.size(), 1u) << result.map_text;
+  EXPECT_NE(lines[0].find(" : METRICS 1 1 236.11 44.97 0.19 7 4 7 6  +"), std::string::npos) << lines[0];
+}
+
 // A label right before `}` counts as the same label with a statement after
 // it: a case still adds to v(G), a label is still an operand.
 TEST(InstccMetrics, LabelsBeforeTheClosingBraceCountAsLabels) {
