@@ -8,7 +8,7 @@ REALCODE_PROJECTS=(zlib lua5.4 bzip2)
 # The flags Debian builds with, added in the "debian" mode.
 DEBIAN_CFLAGS="-O2 -D_FORTIFY_SOURCE=2"
 # The C++ projects (tests/e2e/cxx), built by their own helpers below.
-REALCODE_CXX_PROJECTS=(tinyxml tinyxml2)
+REALCODE_CXX_PROJECTS=(tinyxml tinyxml2 pugixml)
 
 # Prints the path of the pristine unpacked tree of source package $1,
 # fetching it with apt-get source the first time.
@@ -124,43 +124,79 @@ cxx_project_flags() {
   case "$1" in
     tinyxml) echo "-std=c++98 -O2 -Wall -DTIXML_USE_STL" ;;   # Debian builds it with the STL
     tinyxml2) echo "-std=c++98 -O2 -Wall" ;;
+    pugixml) echo "-std=c++98 -O0 -Wall" ;;   # 40 sources: -O0 keeps the two builds short
     *) echo "unknown C++ project $1" >&2; return 1 ;;
   esac
 }
 
-# The library sources of C++ project $1; each also has its own test xmltest.cpp.
+# The library sources of C++ project $1, relative to its tree.
 cxx_project_sources() {
   case "$1" in
     tinyxml) echo "tinystr.cpp tinyxml.cpp tinyxmlerror.cpp tinyxmlparser.cpp" ;;
     tinyxml2) echo "tinyxml2.cpp" ;;
+    pugixml) echo "src/pugixml.cpp" ;;
+    *) echo "unknown C++ project $1" >&2; return 1 ;;
+  esac
+}
+
+# The sources of the own test program of C++ project $1 in tree $2.
+cxx_project_test_sources() {
+  case "$1" in
+    tinyxml|tinyxml2) echo "xmltest.cpp" ;;
+    # As its Makefile and CMakeLists: every test but the libFuzzer targets.
+    pugixml) (cd "$2" && ls tests/*.cpp | grep -v '^tests/fuzz_' | tr '\n' ' ') ;;
+    *) echo "unknown C++ project $1" >&2; return 1 ;;
+  esac
+}
+
+# The own test program of C++ project $1, linked in the root of its tree.
+cxx_project_program() {
+  case "$1" in
+    tinyxml|tinyxml2) echo xmltest ;;
+    pugixml) echo pugixml-check ;;   # the name its CMakeLists gives it
+    *) echo "unknown C++ project $1" >&2; return 1 ;;
+  esac
+}
+
+# The line (an extended regular expression) the own test program of C++
+# project $1 prints when every one of its tests passed.
+cxx_project_passed() {
+  case "$1" in
+    tinyxml|tinyxml2) echo '^Pass [0-9]+, Fail 0$' ;;
+    pugixml) echo '^Success: [0-9]+ tests passed\.$' ;;
     *) echo "unknown C++ project $1" >&2; return 1 ;;
   esac
 }
 
 # Builds C++ project $1 in tree $2 with compiler command $3 (a g++ command,
 # or spanrun in front of one): its library sources into an archive, and its
-# own test program xmltest linked with it. Output goes to stdout.
+# own test program linked with it. Output goes to stdout.
 build_cxx_project() {
-  local name=$1 dir=$2 cxx=$3 flags sources f objects=()
-  flags=$(cxx_project_flags "$name") && sources=$(cxx_project_sources "$name") || return 1
+  local name=$1 dir=$2 cxx=$3 flags sources tests program f
+  flags=$(cxx_project_flags "$name") && sources=$(cxx_project_sources "$name") &&
+    tests=$(cxx_project_test_sources "$name" "$dir") && program=$(cxx_project_program "$name") || return 1
   read -ra flags <<<"$flags"
   read -ra sources <<<"$sources"
+  read -ra tests <<<"$tests"
   (
     cd "$dir" || exit 1
-    for f in "${sources[@]}" xmltest.cpp; do
+    for f in "${sources[@]}" "${tests[@]}"; do
       echo "== $f"
       $cxx "${flags[@]}" -c "$f" -o "${f%.cpp}.o" || exit 1
-      [[ $f == xmltest.cpp ]] || objects+=("${f%.cpp}.o")
     done
-    ar rcs "lib$name.a" "${objects[@]}" &&
-    $cxx -o xmltest xmltest.o "lib$name.a"
+    ar rcs "lib$name.a" "${sources[@]/%.cpp/.o}" &&
+    $cxx -o "$program" "${tests[@]/%.cpp/.o}" "lib$name.a"
   )
 }
 
-# Runs the own test program of C++ project $1 in tree $2 (it reads and
-# writes files next to it); prints its output, the timing of tinyxml2's
-# parse of dream.xml masked, and its exit status.
+# Runs the own test program of C++ project $1 in the root of tree $2, where
+# it finds its data (tinyxml's xmltest also writes files there, pugixml's
+# test data lies below tests/data); prints its output and exit status.
+# The only run-dependent text is the timing of tinyxml2's parse of
+# dream.xml, masked; pugixml's tests print no timings.
 test_cxx_project() {
-  (cd "$2" && ./xmltest 2>&1; echo "exit $?") |
+  local program
+  program=$(cxx_project_program "$1") || return 1
+  (cd "$2" && "./$program" 2>&1; echo "exit $?") |
     sed -E 's/^(Parsing dream\.xml \([A-Za-z]+\)): [0-9.]+ milli-seconds$/\1: (time) milli-seconds/'
 }
