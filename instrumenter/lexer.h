@@ -104,6 +104,7 @@ struct LexState {
   void append_line_text(const char* text, int length);
   void newline(bool count_file_line);
   int token(int code, const char* text, int length);
+  void cpp_token(int code, const char* text, int length);
   // `before_paren`: the next character other than a blank is `(`.
   int word(const char* text, int length, bool before_paren = false);
   // `(`: in C++ the `(` of a functional cast such as `T(x)` or `T()` after a

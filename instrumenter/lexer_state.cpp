@@ -93,42 +93,43 @@ int LexState::token(int code, const char* text, int length) {
   token_length = length;
   token_line = total_line;
   checksum.add(std::string_view(text, static_cast<std::size_t>(length)));
-  if (cpp) {
-    // Whether a `)` may end a parameter list: not the parentheses of
-    // `__attribute__ ((...))`, `if (...)`, `sizeof (...)` and their kin.
-    if (code == LP) {
-      switch (last_token) {
-        case GNU_ATTRIBUTE: case MS_DECLSPEC: case C11_ALIGNAS: case C11_ATOMIC: case GNU_TYPEOF:
-        case IF: case WHILE: case FOR: case SWITCH: case SIZEOF: case GNU_ALIGNOF: case CATCH:
-        case RETURN: case LP: case GNU_ASM: case THROW:
-          open_paren_after_name.push_back(false);
-          break;
-        default:
-          open_paren_after_name.push_back(true);
-      }
-    } else if (code == RP && !open_paren_after_name.empty()) {
-      closed_paren_follows_name = open_paren_after_name.back();
-      open_paren_after_name.pop_back();
+  if (__builtin_expect(cpp, 0)) cpp_token(code, text, length);
+  last_token = code;
+  return code;
+}
+
+// C++'s bookkeeping of every token, kept out of C's way.
+void LexState::cpp_token(int code, const char* text, int length) {
+  // Whether a `)` may end a parameter list: not the parentheses of
+  // `__attribute__ ((...))`, `if (...)`, `sizeof (...)` and their kin.
+  if (code == LP) {
+    switch (last_token) {
+      case GNU_ATTRIBUTE: case MS_DECLSPEC: case C11_ALIGNAS: case C11_ATOMIC: case GNU_TYPEOF:
+      case IF: case WHILE: case FOR: case SWITCH: case SIZEOF: case GNU_ALIGNOF: case CATCH:
+      case RETURN: case LP: case GNU_ASM: case THROW:
+        open_paren_after_name.push_back(false);
+        break;
+      default:
+        open_paren_after_name.push_back(true);
     }
-    if (code == TEMPLATE_LT) {
-      open_template_args.emplace_back(open_paren_after_name.size(), last_token == TYPEDEFname);
-    } else if (code == GT) {
-      closed_type_arguments = false;
-      if (!open_template_args.empty() && open_template_args.back().first == open_paren_after_name.size()) {
-        closed_type_arguments = open_template_args.back().second;
-        open_template_args.pop_back();
-      }
+  } else if (code == RP && !open_paren_after_name.empty()) {
+    closed_paren_follows_name = open_paren_after_name.back();
+    open_paren_after_name.pop_back();
+  }
+  if (code == TEMPLATE_LT) {
+    open_template_args.emplace_back(open_paren_after_name.size(), last_token == TYPEDEFname);
+  } else if (code == GT) {
+    closed_type_arguments = false;
+    if (!open_template_args.empty() && open_template_args.back().first == open_paren_after_name.size()) {
+      closed_type_arguments = open_template_args.back().second;
+      open_template_args.pop_back();
     }
   }
   if (code == OPERATOR) in_operator_name = true;
   else if (code == LP || code == CXX_CAST_LP || code == SEMICOLON || code == LC) in_operator_name = false;
   before_last_token = last_token;
-  last_token = code;
-  if (cpp) {
-    if (code != IDENTIFIER) template_name_before = false;
-    if (oracle) oracle->saw_token(code, std::string_view(text, static_cast<std::size_t>(length)));
-  }
-  return code;
+  if (code != IDENTIFIER) template_name_before = false;
+  if (oracle) oracle->saw_token(code, std::string_view(text, static_cast<std::size_t>(length)));
 }
 
 int LexState::word(const char* text, int length, bool before_paren) {
