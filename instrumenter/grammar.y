@@ -1189,6 +1189,21 @@ scope_open
   : %empty   { P->open_scope(DEPTH()); $$ = nullptr; }
   ;
 
+/* C++: a declaration is a statement, so labels may stand before it. The
+   case probe comes first; the declaration is wrapped in no statement probe
+   (braces would end its scope). */
+labeled_declaration
+  : CASE constant_expression COLON labeled_declaration_tail
+      { $$ = N($1, $2, $3, $4); MARK($4, kMarkCase); P->quiet($2); CPP_ONLY(); }
+  | DEFAULT COLON labeled_declaration_tail
+      { $$ = N($1, $2, $3); MARK($3, kMarkCase); CPP_ONLY(); }
+  ;
+
+labeled_declaration_tail
+  : declaration              { $$ = N($1); }
+  | labeled_declaration      { $$ = N($1); }
+  ;
+
 block_items
   : block_item
   | block_items block_item   { $$ = N($1, $2); }
@@ -1197,6 +1212,7 @@ block_items
 block_item
   : declaration
   | using_declaration
+  | labeled_declaration
   | statement
   | nested_function_definition
   | GNU_LABEL identifier_list SEMICOLON   { $$ = N($1, $2, $3); }

@@ -85,6 +85,7 @@ struct LexState {
   std::vector<bool> open_paren_after_name;  // C++: per open `(`, whether a name came before it
   bool closed_paren_follows_name = false;   // C++: the same for the last `)`
   int before_last_token = 0;                 // C++: the token before last_token
+  int third_last_token = 0;                  // C++: and the one before that
   bool in_operator_name = false;             // C++: after `operator`, before its `(`
   // C++: open template arguments (paren depth at their `<`, whether they
   // follow a type name), and whether the last `>` closed those of a type.

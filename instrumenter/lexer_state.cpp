@@ -127,6 +127,7 @@ void LexState::cpp_token(int code, const char* text, int length) {
   }
   if (code == OPERATOR) in_operator_name = true;
   else if (code == LP || code == CXX_CAST_LP || code == SEMICOLON || code == LC) in_operator_name = false;
+  third_last_token = before_last_token;
   before_last_token = last_token;
   if (code != IDENTIFIER) template_name_before = false;
   if (oracle) oracle->saw_token(code, std::string_view(text, static_cast<std::size_t>(length)));
@@ -243,10 +244,15 @@ int LexState::open_paren(const Lookahead& after) {
   if (last_token != TYPEDEFname && !is_basic_type(last_token)) return LP;
   // Not `operator int ()` (a conversion function) nor `p->~T ()`, nor
   // `int stat (...)`, a function named like a type.
-  if (before_last_token == OPERATOR || before_last_token == NEGATE || before_last_token == TYPEDEFname ||
-      is_basic_type(before_last_token) || before_last_token == CONST || before_last_token == VOLATILE ||
-      (before_last_token == GT && closed_type_arguments))
+  auto is_type_end = [this](int code) {
+    return code == TYPEDEFname || is_basic_type(code) || code == CONST || code == VOLATILE ||
+           (code == GT && closed_type_arguments);
+  };
+  if (before_last_token == OPERATOR || before_last_token == NEGATE || is_type_end(before_last_token))
     return LP;
+  // `bitset<N>& set (`: a function named like a class, after a pointer or
+  // reference to a type (`a * T(x)` has an expression before its `*`).
+  if ((before_last_token == STAR || before_last_token == AND) && is_type_end(third_last_token)) return LP;
   return CXX_CAST_LP;
 }
 

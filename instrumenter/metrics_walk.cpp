@@ -23,6 +23,7 @@ struct Kinds {
   int iteration_statement = symbol_kind("iteration_statement");
   int labeled_statement = symbol_kind("labeled_statement");
   int end_label = symbol_kind("end_label");  // a label right before `}`
+  int labeled_declaration = symbol_kind("labeled_declaration");
   int typespec = symbol_kind("typespec");
   int typespec_reserved = symbol_kind("typespec_reserved");
   int type_name = symbol_kind("type_name");
@@ -338,7 +339,7 @@ void MetricsWalk::operators(const CPPGPNode* node) {
       count(OperatorKind::kFor);
       manager_.count_decision(1, basic_conditions(node->children[3]));
     }
-  } else if (kind == k.labeled_statement || kind == k.end_label) {
+  } else if (kind == k.labeled_statement || kind == k.end_label || kind == k.labeled_declaration) {
     if (first_code == CASE) {
       count(OperatorKind::kCase);
       manager_.count_decision(1, 1);

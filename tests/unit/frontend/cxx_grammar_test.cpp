@@ -201,6 +201,22 @@ TEST(CxxGrammar, TemplatesExceptionsAndOperatorsCompileAfterwards) {
        "}\n",
        {"impl::holder::holder( T * p , void ( * d ) ( T * ) )", "impl::holder::release( )", "impl::drop( int * )",
         "Attr::operator==( Attr & o )", "Attr::operator Attr::unspecified_bool_type( )", "take( int * q )"}},
+      // A member named like a class template after `&`; labels before a
+      // declaration, which C++ counts as a statement.
+      {"template <class T> class set {};\n"
+       "template <int N> struct bits { bits<N>& set() { return *this; } int n; };\n"
+       "int pick(char c, double d) {\n"
+       "  switch (c) {\n"
+       "  case 'a':\n"
+       "  case 'A':\n"
+       "    const char* name[2];\n"
+       "    name[0] = \"a\";\n"
+       "    return name[0][0] + 2 * int(d);\n"
+       "  default:\n"
+       "    return 0;\n"
+       "  }\n"
+       "}\n",
+       {"bits::set( )", "pick( char c , double d )"}},
   };
   for (const Case& c : cases) {
     const Instcc r = run(c.text, "gcc12_c++", {"-mcc", "-sc"});
