@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 
 #include "support/filterman.h"
 
@@ -104,7 +105,13 @@ long modification_time_of(const std::string& path) {
 std::vector<std::size_t> written_files(const FileTable& files, const Filter& filter) {
   std::vector<std::size_t> indexes{0};
   for (std::size_t i = 1; i < files.file_count(); ++i) {
-    if (filter.is_included(files.file(i).name)) indexes.push_back(i);
+    // clang names headers as `/usr/bin/../lib/gcc/.../../../../include/c++/12/vector`:
+    // the filter is asked about the name with its `..` resolved, as the
+    // file system would.
+    const std::string& name = files.file(i).name;
+    const bool dotted = name.find("/..") != std::string::npos;
+    if (filter.is_included(dotted ? std::filesystem::path(name).lexically_normal().string() : name))
+      indexes.push_back(i);
   }
   return indexes;
 }

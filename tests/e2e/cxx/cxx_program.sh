@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Our C++98 test program (program/) built untouched with g++ and through
+# Our C++98 test program (program/) built untouched with g++ (or clang++) and through
 # spanrun at LEVEL: both runs print the same, and spreport shows the
 # coverage the program's runs must give (the lines marked "cov:NAME" in
 # program/main.cpp).
 #
 #   cxx_program.sh LEVEL        (cdc or mcc; CW_HOME: the installation tree)
 set -uo pipefail
-level=${1:?usage: cxx_program.sh LEVEL}
-name="cxx_program $level"
+level=${1:?usage: cxx_program.sh LEVEL [COMPILER]}
+cxx=${2:-g++}
+name="cxx_program $level $cxx"
 source "$(dirname "$0")/common.sh"
+command -v "$cxx" >/dev/null || { echo "SKIP [$name]: no $cxx"; exit 77; }
 flags=(-std=c++98 -O2 -Wall)
 # The multiple-condition build also records the static metrics.
 metrics=()
@@ -17,14 +19,17 @@ sources=(geometry.cpp main.cpp)
 cp -r "$cxx_dir/program" "$work/plain" && cp -r "$cxx_dir/program" "$work/cov" || exit 1
 
 cd "$work/plain" || exit 1
-step "untouched build: g++ ${flags[*]}" g++ "${flags[@]}" -o shapes "${sources[@]}" || finish
+step "untouched build: $cxx ${flags[*]}" "$cxx" "${flags[@]}" -o shapes "${sources[@]}" || finish
 ./shapes >"$work/plain.out" 2>&1 || fail "untouched run exited with $?"
 
 cd "$work/cov" || exit 1
 for f in "${sources[@]}"; do
-  step "instrumented compile: spanrun -$level g++ -c $f" "$spanrun" -q "-$level" "${metrics[@]}" g++ "${flags[@]}" -c "$f" || finish
+  step "instrumented compile: spanrun -$level $cxx -c $f" "$spanrun" -q "-$level" "${metrics[@]}" "$cxx" "${flags[@]}" -c "$f" || finish
 done
-step "instrumented link" "$spanrun" -q "-$level" "${metrics[@]}" g++ -o shapes "${sources[@]/.cpp/.o}" || finish
+step "instrumented link" "$spanrun" -q "-$level" "${metrics[@]}" "$cxx" -o shapes "${sources[@]/.cpp/.o}" || finish
+# Builds fail on unexpected output: the link with the offset module says
+# nothing, as the untouched one does.
+[[ -s $work/step.out ]] && { fail "the instrumented link printed:"; cat "$work/step.out"; }
 ./shapes >"$work/cov.out" 2>&1 || fail "instrumented run exited with $?"
 diff -u "$work/plain.out" "$work/cov.out" >"$work/diff.txt" && echo "ok   [$name]: same output" ||
   { fail "the instrumented program prints something else"; head -n 20 "$work/diff.txt"; }

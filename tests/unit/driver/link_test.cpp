@@ -35,7 +35,7 @@ TEST(LinkTest, ModulesInMapPathOrderWithOffsetsAndBothFiles) {
   // Programs have no extension here: the master map's name is the
   // program's with ".mmp" appended.
   ASSERT_EQ(t.runs.size(), 2u);
-  EXPECT_EQ(t.commands(0), (Words{"gcc", "-c", "-fvisibility=hidden", kCovmapSource, "-o", kCovmapObject}));
+  EXPECT_EQ(t.commands(0), (Words{"gcc", "-c", "-fvisibility=hidden", "-x", "c", kCovmapSource, "-o", kCovmapObject}));
   EXPECT_EQ(t.commands(1), (Words{"gcc", kCovmapObject, "a.o", "-Llib", "-lb", "-lm", kRuntime, "-o", "prog"}));
 
   // `B.cwm` sorts before `a.cwm`; a.cwm, found twice, counts once.
@@ -71,7 +71,7 @@ TEST(LinkTest, SourcesCompiledHereComeFirstAndAreScanned) {
   EXPECT_EQ(t.commands(2), (Words{"gcc", "-c", "-O2", "-m32", "-x", "cpp-output", "/cwd/main.instr.i", "-o",
                                   "main.o"}));
   // The offset module is compiled for the same target (-m32).
-  EXPECT_EQ(t.commands(3), (Words{"gcc", "-c", "-m32", "-fvisibility=hidden", kCovmapSource, "-o", kCovmapObject}));
+  EXPECT_EQ(t.commands(3), (Words{"gcc", "-c", "-m32", "-fvisibility=hidden", "-x", "c", kCovmapSource, "-o", kCovmapObject}));
   EXPECT_EQ(t.commands(4),
             (Words{"gcc", "main.o", kCovmapObject, "-O2", "-m32", "a.o", kRuntime, "-o", "bin/prog.1"}));
   const std::string master = t.files.content("/cwd/bin/prog.1.mmp").value_or("");
@@ -207,7 +207,7 @@ TEST(LinkTest, OffsetModuleCompilerAndItsOptions) {
   t.state.covmap_cc = "clang";
   t.state.covmap_opts = "-O2  -fPIC";
   ASSERT_TRUE(t.run({"gcc", "-o", "prog", "a.o"})) << t.error();
-  EXPECT_EQ(t.commands(0), (Words{"clang", "-c", "-fvisibility=hidden", "-O2", "-fPIC", kCovmapSource, "-o",
+  EXPECT_EQ(t.commands(0), (Words{"clang", "-c", "-fvisibility=hidden", "-O2", "-fPIC", "-x", "c", kCovmapSource, "-o",
                                   kCovmapObject}));
 }
 

@@ -60,6 +60,20 @@ TEST(MapWriter, FileWithoutIncludes) {
             "#mainfile\n#functions\n#decisions\n#switches\n#statements\n#catches\n");
 }
 
+// clang names the C++ library's headers through its own directory, with
+// `..` in them: the filter sees where they really lie.
+TEST(MapWriter, FilterSeesHeaderNamesWithTheirDotsResolved) {
+  ModuleMap map;
+  map.module_name = "x.cpp";
+  map.files.register_original("x.cpp");
+  map.files.add_directive(1, "x.cpp", 1);
+  map.files.add_directive(2, "/usr/bin/../lib/gcc/x86_64-linux-gnu/12/../../../../include/c++/12/vector", 1);
+  map.files.add_directive(3, "x.cpp", 2);
+  map.files.add_directive(4, "src/../mine.h", 1);
+  const std::string text = text_with_filter(map, "EXCLUDE /usr/include/*\n");
+  EXPECT_NE(text.find("#includes\nsrc/../mine.h\n#mainfile"), std::string::npos) << text;
+}
+
 TEST(MapWriter, CoverageWords) {
   const std::pair<std::optional<MapCoverage>, std::string> cases[] = {
       {std::nullopt, "#coverages\n#includes\n"},
