@@ -33,6 +33,8 @@ class TypeNameOracle {
   }
   // C++: every token, so that qualified names can be followed.
   virtual void saw_token(int /*code*/, std::string_view /*text*/) {}
+  // C++: whether some class has a member function template of this name.
+  virtual bool is_member_template(std::string_view /*name*/) const { return false; }
 };
 
 // A preprocessor line waiting to be written at its own line of the output.

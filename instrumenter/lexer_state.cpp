@@ -148,6 +148,7 @@ int LexState::word(const char* text, int length, bool before_paren) {
       code = TYPEDEFname;
     } else if (last_token == DOT || last_token == ARROW) {
       code = IDENTIFIER;
+      template_name_before = oracle && oracle->is_member_template(name);
     } else if (!oracle) {
       code = IDENTIFIER;
     } else {

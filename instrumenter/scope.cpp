@@ -75,6 +75,12 @@ Scope& ScopeStack::declaring() {
   return global();
 }
 
+void ScopeStack::declare_template_name(std::string_view name) {
+  Scope& s = declaring();
+  s.declare(name, Scope::kTemplateName);
+  if (s.kind_ == Scope::kClass) member_templates_.set(name, 1);
+}
+
 void ScopeStack::declare_identifier(std::string_view name) {
   Scope& s = declaring();
   // A function template declared again stays a template.

@@ -109,7 +109,12 @@ class ScopeStack : public TypeNameOracle {
   Scope& declaring();
   void declare_type(std::string_view name) { declaring().declare(name, Scope::kTypeName); }
   void declare_identifier(std::string_view name);
-  void declare_template_name(std::string_view name) { declaring().declare(name, Scope::kTemplateName); }
+  void declare_template_name(std::string_view name);
+  // A member function template of some class: after `.` or `->` its name
+  // takes `<` as template arguments (`s.as<long>()`), whatever the object.
+  bool is_member_template(std::string_view name) const override {
+    return member_templates_.find(name, -1) != -1;
+  }
   void declare_template_parameter(std::string_view name) { current().declare(name, Scope::kTypeName); }
 
   bool is_type_name(std::string_view name, std::uint32_t hash, int last_token) override;
@@ -139,6 +144,7 @@ class ScopeStack : public TypeNameOracle {
   std::vector<std::unique_ptr<Scope>> pool_;   // block scopes, reused by depth
   std::vector<std::unique_ptr<Scope>> named_;  // classes and namespaces: live for the run
   QualifierState qualifier_;
+  NameTable member_templates_{16};
   // The names whose template arguments are open, innermost last: the state
   // to go on with after their `>`.
   std::vector<QualifierState> open_arguments_;

@@ -139,7 +139,8 @@ TEST(CxxGrammar, TemplatesExceptionsAndOperatorsCompileAfterwards) {
        "template <class A> typename Rebind<A>::template other<int>::type pick(A a) { return a ? 1 : 0; }\n"
        "template <> int pick<char>(char) { return 2; }\n"
        "template int pick<long>(long);\n"
-       "int use() { Stack<int> s(3); s.push(4); Stack<int>::value_type v = s[0]; return (s ? v : pick(1)) + pick<short>(2); }\n",
+       "int use() { Stack<int> s(3); s.push(4); Stack<int>::value_type v = s[0];\n"
+       "  Stack<int>* p = &s; return (s ? v : pick(1)) + pick<short>(2) + s.as<long>() + p->as<int>(); }\n",
        {"Stack::Stack( )", "Stack::Stack( T & first )", "Stack::~Stack( )", "Stack::as( )",
         "Stack::operator[]( int i )", "Stack::operator bool( )", "Stack<T,N>::push( T & v )", "pick( A a )",
         "pick<char>( char )", "use( )"}},

@@ -82,15 +82,30 @@ TEST(InstccMetrics, FunctionLineTails) {
 // C++'s operators: new with its initializer, delete, try, throw and catch
 // one kind each; the class name as a typedef name is an operand each time
 // (P, P, n, p, 1, n: 4 distinct, 6 in all).
+//
+// A member template called with template arguments, `s.as<long>()`, is a
+// member selection and a call, not `<` and `>`: if, dot, call, greater, and,
+// return twice (6 kinds, 7 in all); s, long, 0, p, 1, 0 (5 distinct, 6).
 TEST(InstccMetrics, CxxOperatorsAndOperands) {
-  TempDir dir;
-  const auto result = run_instcc_on(
-      dir, "struct P { P(int) {} };\nint f(int n) { P* p = new P(n); delete p; try { throw 1; } catch (...) { } return n; }\n",
-      {"-config:gcc12_c++", "-met"});
-  ASSERT_EQ(result.status, 0) << result.diagnostics;
-  const std::vector<std::string> lines = lines_starting(result.map_text, "f( int n ) - ");
-  ASSERT_EQ(lines.size(), 1u) << result.map_text;
-  EXPECT_NE(lines[0].find(" : METRICS 1 1 236.11 44.97 0.19 7 4 7 6  +"), std::string::npos) << lines[0];
+  const struct {
+    const char* source;
+    const char* function;
+    const char* tail;
+  } cases[] = {
+      {"struct P { P(int) {} };\nint f(int n) { P* p = new P(n); delete p; try { throw 1; } catch (...) { } return n; }\n",
+       "f( int n ) - ", " : METRICS 1 1 236.11 44.97 0.19 7 4 7 6  +"},
+      {"struct S { template <class T> T as() const { return T(1); } };\n"
+       "int f(S& s, int* p) { if (s.as<long>() > 0 && p) return 1; return 0; }\n",
+       "f( S & s , int * p ) - ", " : METRICS 2 3 161.90 44.97 0.28 6 5 7 6  +"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const auto result = run_instcc_on(dir, c.source, {"-config:gcc12_c++", "-met"});
+    ASSERT_EQ(result.status, 0) << result.diagnostics;
+    const std::vector<std::string> lines = lines_starting(result.map_text, c.function);
+    ASSERT_EQ(lines.size(), 1u) << result.map_text;
+    EXPECT_NE(lines[0].find(c.tail), std::string::npos) << lines[0];
+  }
 }
 
 // A label right before `}` counts as the same label with a statement after
