@@ -1,7 +1,9 @@
-/* Grammar of C with the GNU and Microsoft extensions, LALR(1). Every rule
-   with more than one symbol builds a node (N); a rule of one symbol passes
-   its value up, so that chains of single-symbol rules cost nothing. The
-   grammar is laid out for C++ to be added beside the C rules. */
+/* Grammar of C and C++98 with the GNU and Microsoft extensions, LALR(1).
+   Every rule with more than one symbol builds a node (N); a rule of one
+   symbol passes its value up, so that chains of single-symbol rules cost
+   nothing. The C++ rules stand beside the C ones; those that C cannot have
+   check the language (CPP_ONLY), and the lexer's scopes decide which words
+   are type names. */
 
 %require "3.8"
 %define api.pure full
@@ -1572,362 +1574,70 @@ constant_expression
 /* ------------------------------------------------------------------ tokens */
 
 any_token
-  : AUTO
-  | DOUBLE
-  | INT
-  | STRUCT
-  | BREAK
-  | ELSE
-  | LONG
-  | SWITCH
-  | CASE
-  | ENUM
-  | REGISTER
-  | TYPEDEF
-  | CHAR
-  | EXTERN
-  | RETURN
-  | UNION
-  | CONST
-  | FLOAT
-  | SHORT
-  | UNSIGNED
-  | CONTINUE
-  | FOR
-  | SIGNED
-  | VOID
-  | DEFAULT
-  | GOTO
-  | SIZEOF
-  | VOLATILE
-  | DO
-  | IF
-  | STATIC
-  | WHILE
-  | C_CPP_ASM
-  | NEW
-  | DELETE
-  | THIS
-  | OPERATOR
-  | CLASS
-  | PUBLIC
-  | PROTECTED
-  | PRIVATE
-  | VIRTUAL
-  | FRIEND
-  | INLINE
-  | OVERLOAD
-  | CONST_CAST
-  | STATIC_CAST
-  | DYNAMIC_CAST
-  | REINTERPRET_CAST
-  | TYPEID
-  | EXPLICIT
-  | TYPENAME
-  | NAMESPACE
-  | USING
-  | BOOL
-  | BOOL_TRUE
-  | BOOL_FALSE
-  | MUTABLE
-  | TRY
-  | CATCH
-  | THROW
-  | TEMPLATE
-  | EXPORT
-  | WCHAR_T
-  | CHARACTERconstant
-  | STRINGliteral
-  | FLOATINGconstant
-  | INTEGERconstant
-  | OCTALconstant
-  | HEXconstant
-  | IDENTIFIER
-  | TYPEDEFname
-  | LC
-  | RC
-  | LB
-  | RB
-  | DOT
-  | AND
-  | STAR
-  | PLUS
-  | MINUS
-  | NEGATE
-  | NOT
-  | DIV
-  | MOD
-  | LT
-  | GT
-  | XOR
-  | PIPE
-  | COMMA
-  | QUESTION
-  | COLON
-  | SEMICOLON
-  | ASSIGN
-  | ARROW
-  | ICR
-  | DECR
-  | LS
-  | RS
-  | LE
-  | GE
-  | EQ
-  | NE
-  | ANDAND
-  | OROR
-  | ELLIPSIS
-  | MULTassign
-  | DIVassign
-  | MODassign
-  | PLUSassign
-  | MINUSassign
-  | LSassign
-  | RSassign
-  | ANDassign
-  | ERassign
-  | ORassign
-  | CLCL
-  | DOTstar
-  | ARROWstar
-  | TEMPLATE_LT
-  | GNU_ATTRIBUTE
-  | GNU_EXTENSION
-  | GNU_ALIGNOF
-  | GNU_TYPEOF
-  | GNU_MAX_OP
-  | GNU_MIN_OP
-  | GNU_ASM
-  | MS_ASM
-  | MS_CDECL
-  | MS_FASTCALL
-  | MS_STDCALL
-  | MS_SYSCALL
-  | MS_OLDCALL
-  | MS_UNALIGNED
-  | MS_UUIDOF
-  | MS_EXPORT
-  | MS_BASED
-  | MS_DECLSPEC
-  | MS_THREAD
-  | MS_NAKED
-  | MS_DLLIMPORT
-  | MS_DLLEXPORT
-  | MS_ALLOCATE
-  | MS_NOTHROW
-  | MS_PROPERTY
-  | MS_SELECTANY
-  | MS_UUID
-  | MS_SINGLE_INHERITANCE
-  | MS_MULTIPLE_INHERITANCE
-  | MS_VIRTUAL_INHERITANCE
-  | MS_SEH_TRY
-  | MS_SEH_EXCEPT
-  | MS_SEH_FINALLY
-  | MS_SEH_LEAVE
-  | MS_INT8
-  | MS_INT16
-  | MS_INT32
-  | MS_INT64
-  | SC_C_RESTRICT
-  | GNU_COMPLEX
-  | GNU_INT128
-  | GNU_FLOATN
-  | GNU_AUTO_TYPE
-  | GNU_REAL
-  | GNU_IMAG
-  | GNU_LABEL
-  | GNU_OFFSETOF
-  | GNU_VA_ARG
-  | GNU_TYPES_COMPATIBLE
-  | C11_ALIGNAS
-  | C11_STATIC_ASSERT
-  | C11_NORETURN
-  | C11_THREAD_LOCAL
-  | C11_GENERIC
-  | C11_ATOMIC
-  | CXX_CTOR_NAME
+  : AUTO | DOUBLE | INT | STRUCT | BREAK | ELSE
+  | LONG | SWITCH | CASE | ENUM | REGISTER | TYPEDEF
+  | CHAR | EXTERN | RETURN | UNION | CONST | FLOAT
+  | SHORT | UNSIGNED | CONTINUE | FOR | SIGNED | VOID
+  | DEFAULT | GOTO | SIZEOF | VOLATILE | DO | IF
+  | STATIC | WHILE | C_CPP_ASM | NEW | DELETE | THIS
+  | OPERATOR | CLASS | PUBLIC | PROTECTED | PRIVATE | VIRTUAL
+  | FRIEND | INLINE | OVERLOAD | CONST_CAST | STATIC_CAST | DYNAMIC_CAST
+  | REINTERPRET_CAST | TYPEID | EXPLICIT | TYPENAME | NAMESPACE | USING
+  | BOOL | BOOL_TRUE | BOOL_FALSE | MUTABLE | TRY | CATCH
+  | THROW | TEMPLATE | EXPORT | WCHAR_T | CHARACTERconstant | STRINGliteral
+  | FLOATINGconstant | INTEGERconstant | OCTALconstant | HEXconstant | IDENTIFIER | TYPEDEFname
+  | LC | RC | LB | RB | DOT | AND
+  | STAR | PLUS | MINUS | NEGATE | NOT | DIV
+  | MOD | LT | GT | XOR | PIPE | COMMA
+  | QUESTION | COLON | SEMICOLON | ASSIGN | ARROW | ICR
+  | DECR | LS | RS | LE | GE | EQ
+  | NE | ANDAND | OROR | ELLIPSIS | MULTassign | DIVassign
+  | MODassign | PLUSassign | MINUSassign | LSassign | RSassign | ANDassign
+  | ERassign | ORassign | CLCL | DOTstar | ARROWstar | TEMPLATE_LT
+  | GNU_ATTRIBUTE | GNU_EXTENSION | GNU_ALIGNOF | GNU_TYPEOF | GNU_MAX_OP | GNU_MIN_OP
+  | GNU_ASM | MS_ASM | MS_CDECL | MS_FASTCALL | MS_STDCALL | MS_SYSCALL
+  | MS_OLDCALL | MS_UNALIGNED | MS_UUIDOF | MS_EXPORT | MS_BASED | MS_DECLSPEC
+  | MS_THREAD | MS_NAKED | MS_DLLIMPORT | MS_DLLEXPORT | MS_ALLOCATE | MS_NOTHROW
+  | MS_PROPERTY | MS_SELECTANY | MS_UUID | MS_SINGLE_INHERITANCE | MS_MULTIPLE_INHERITANCE | MS_VIRTUAL_INHERITANCE
+  | MS_SEH_TRY | MS_SEH_EXCEPT | MS_SEH_FINALLY | MS_SEH_LEAVE | MS_INT8 | MS_INT16
+  | MS_INT32 | MS_INT64 | SC_C_RESTRICT | GNU_COMPLEX | GNU_INT128 | GNU_FLOATN
+  | GNU_AUTO_TYPE | GNU_REAL | GNU_IMAG | GNU_LABEL | GNU_OFFSETOF | GNU_VA_ARG
+  | GNU_TYPES_COMPATIBLE | C11_ALIGNAS | C11_STATIC_ASSERT | C11_NORETURN | C11_THREAD_LOCAL | C11_GENERIC
+  | C11_ATOMIC | CXX_CTOR_NAME
   ;
 
 /* Every token but `(`, `)`, `<` of a template and `>`. */
 angle_token
-  : AUTO
-  | DOUBLE
-  | INT
-  | STRUCT
-  | BREAK
-  | ELSE
-  | LONG
-  | SWITCH
-  | CASE
-  | ENUM
-  | REGISTER
-  | TYPEDEF
-  | CHAR
-  | EXTERN
-  | RETURN
-  | UNION
-  | CONST
-  | FLOAT
-  | SHORT
-  | UNSIGNED
-  | CONTINUE
-  | FOR
-  | SIGNED
-  | VOID
-  | DEFAULT
-  | GOTO
-  | SIZEOF
-  | VOLATILE
-  | DO
-  | IF
-  | STATIC
-  | WHILE
-  | C_CPP_ASM
-  | NEW
-  | DELETE
-  | THIS
-  | OPERATOR
-  | CLASS
-  | PUBLIC
-  | PROTECTED
-  | PRIVATE
-  | VIRTUAL
-  | FRIEND
-  | INLINE
-  | OVERLOAD
-  | CONST_CAST
-  | STATIC_CAST
-  | DYNAMIC_CAST
-  | REINTERPRET_CAST
-  | TYPEID
-  | EXPLICIT
-  | TYPENAME
-  | NAMESPACE
-  | USING
-  | BOOL
-  | BOOL_TRUE
-  | BOOL_FALSE
-  | MUTABLE
-  | TRY
-  | CATCH
-  | THROW
-  | TEMPLATE
-  | EXPORT
-  | WCHAR_T
-  | CHARACTERconstant
-  | STRINGliteral
-  | FLOATINGconstant
-  | INTEGERconstant
-  | OCTALconstant
-  | HEXconstant
-  | IDENTIFIER
-  | TYPEDEFname
-  | LC
-  | RC
-  | LB
-  | RB
-  | DOT
-  | AND
-  | STAR
-  | PLUS
-  | MINUS
-  | NEGATE
-  | NOT
-  | DIV
-  | MOD
-  | LT
-  | XOR
-  | PIPE
-  | COMMA
-  | QUESTION
-  | COLON
-  | SEMICOLON
-  | ASSIGN
-  | ARROW
-  | ICR
-  | DECR
-  | LS
-  | RS
-  | LE
-  | GE
-  | EQ
-  | NE
-  | ANDAND
-  | OROR
-  | ELLIPSIS
-  | MULTassign
-  | DIVassign
-  | MODassign
-  | PLUSassign
-  | MINUSassign
-  | LSassign
-  | RSassign
-  | ANDassign
-  | ERassign
-  | ORassign
-  | CLCL
-  | DOTstar
-  | ARROWstar
-  | GNU_ATTRIBUTE
-  | GNU_EXTENSION
-  | GNU_ALIGNOF
-  | GNU_TYPEOF
-  | GNU_MAX_OP
-  | GNU_MIN_OP
-  | GNU_ASM
-  | MS_ASM
-  | MS_CDECL
-  | MS_FASTCALL
-  | MS_STDCALL
-  | MS_SYSCALL
-  | MS_OLDCALL
-  | MS_UNALIGNED
-  | MS_UUIDOF
-  | MS_EXPORT
-  | MS_BASED
-  | MS_DECLSPEC
-  | MS_THREAD
-  | MS_NAKED
-  | MS_DLLIMPORT
-  | MS_DLLEXPORT
-  | MS_ALLOCATE
-  | MS_NOTHROW
-  | MS_PROPERTY
-  | MS_SELECTANY
-  | MS_UUID
-  | MS_SINGLE_INHERITANCE
-  | MS_MULTIPLE_INHERITANCE
-  | MS_VIRTUAL_INHERITANCE
-  | MS_SEH_TRY
-  | MS_SEH_EXCEPT
-  | MS_SEH_FINALLY
-  | MS_SEH_LEAVE
-  | MS_INT8
-  | MS_INT16
-  | MS_INT32
-  | MS_INT64
-  | SC_C_RESTRICT
-  | GNU_COMPLEX
-  | GNU_INT128
-  | GNU_FLOATN
-  | GNU_AUTO_TYPE
-  | GNU_REAL
-  | GNU_IMAG
-  | GNU_LABEL
-  | GNU_OFFSETOF
-  | GNU_VA_ARG
-  | GNU_TYPES_COMPATIBLE
-  | C11_ALIGNAS
-  | C11_STATIC_ASSERT
-  | C11_NORETURN
-  | C11_THREAD_LOCAL
-  | C11_GENERIC
-  | C11_ATOMIC
-  | CXX_CTOR_NAME
-  | GNU_TYPE_TRAIT
-  | CXX_FUNCTION_CV
+  : AUTO | DOUBLE | INT | STRUCT | BREAK | ELSE
+  | LONG | SWITCH | CASE | ENUM | REGISTER | TYPEDEF
+  | CHAR | EXTERN | RETURN | UNION | CONST | FLOAT
+  | SHORT | UNSIGNED | CONTINUE | FOR | SIGNED | VOID
+  | DEFAULT | GOTO | SIZEOF | VOLATILE | DO | IF
+  | STATIC | WHILE | C_CPP_ASM | NEW | DELETE | THIS
+  | OPERATOR | CLASS | PUBLIC | PROTECTED | PRIVATE | VIRTUAL
+  | FRIEND | INLINE | OVERLOAD | CONST_CAST | STATIC_CAST | DYNAMIC_CAST
+  | REINTERPRET_CAST | TYPEID | EXPLICIT | TYPENAME | NAMESPACE | USING
+  | BOOL | BOOL_TRUE | BOOL_FALSE | MUTABLE | TRY | CATCH
+  | THROW | TEMPLATE | EXPORT | WCHAR_T | CHARACTERconstant | STRINGliteral
+  | FLOATINGconstant | INTEGERconstant | OCTALconstant | HEXconstant | IDENTIFIER | TYPEDEFname
+  | LC | RC | LB | RB | DOT | AND
+  | STAR | PLUS | MINUS | NEGATE | NOT | DIV
+  | MOD | LT | XOR | PIPE | COMMA | QUESTION
+  | COLON | SEMICOLON | ASSIGN | ARROW | ICR | DECR
+  | LS | RS | LE | GE | EQ | NE
+  | ANDAND | OROR | ELLIPSIS | MULTassign | DIVassign | MODassign
+  | PLUSassign | MINUSassign | LSassign | RSassign | ANDassign | ERassign
+  | ORassign | CLCL | DOTstar | ARROWstar | GNU_ATTRIBUTE | GNU_EXTENSION
+  | GNU_ALIGNOF | GNU_TYPEOF | GNU_MAX_OP | GNU_MIN_OP | GNU_ASM | MS_ASM
+  | MS_CDECL | MS_FASTCALL | MS_STDCALL | MS_SYSCALL | MS_OLDCALL | MS_UNALIGNED
+  | MS_UUIDOF | MS_EXPORT | MS_BASED | MS_DECLSPEC | MS_THREAD | MS_NAKED
+  | MS_DLLIMPORT | MS_DLLEXPORT | MS_ALLOCATE | MS_NOTHROW | MS_PROPERTY | MS_SELECTANY
+  | MS_UUID | MS_SINGLE_INHERITANCE | MS_MULTIPLE_INHERITANCE | MS_VIRTUAL_INHERITANCE | MS_SEH_TRY | MS_SEH_EXCEPT
+  | MS_SEH_FINALLY | MS_SEH_LEAVE | MS_INT8 | MS_INT16 | MS_INT32 | MS_INT64
+  | SC_C_RESTRICT | GNU_COMPLEX | GNU_INT128 | GNU_FLOATN | GNU_AUTO_TYPE | GNU_REAL
+  | GNU_IMAG | GNU_LABEL | GNU_OFFSETOF | GNU_VA_ARG | GNU_TYPES_COMPATIBLE | C11_ALIGNAS
+  | C11_STATIC_ASSERT | C11_NORETURN | C11_THREAD_LOCAL | C11_GENERIC | C11_ATOMIC | CXX_CTOR_NAME
+  | GNU_TYPE_TRAIT | CXX_FUNCTION_CV
   ;
 
 %%
