@@ -235,28 +235,21 @@ const CPPGPNode* last_type_name(const CPPGPNode* node, Scope** qualifier) {
   return found;
 }
 
-// Whether a declarator's name is qualified (`A::f`, `A<T>::f`).
-bool is_qualified(const CPPGPNode* node) {
-  if (!node) return false;
-  if (node->is_token()) return node->kind == CLCL;
-  const Kinds& k = kinds();
-  if (node->kind == k.function_suffix || node->kind == k.template_args) return false;
-  for (std::size_t i = 0; i < node->count; ++i)
-    if (is_qualified(node->children[i])) return true;
-  return false;
-}
-
-// The last `::` of a declarator's name, which names the scope of `A::f`.
-Scope* declarator_qualifier(const CPPGPNode* node) {
+// The last `::` of a declarator's name (`A::f`, `A<T>::f`), or null when the
+// name is not qualified; its extra value is the scope it names (null when
+// unknown), the scope of `A::f`'s body.
+const CPPGPNode* last_colons(const CPPGPNode* node) {
   if (!node) return nullptr;
-  if (node->is_token()) return node->kind == CLCL ? static_cast<Scope*>(node->extra) : nullptr;
+  if (node->is_token()) return node->kind == CLCL ? node : nullptr;
   const Kinds& k = kinds();
   if (node->kind == k.function_suffix || node->kind == k.template_args) return nullptr;
-  Scope* found = nullptr;
+  const CPPGPNode* found = nullptr;
   for (std::size_t i = 0; i < node->count; ++i)
-    if (Scope* s = declarator_qualifier(node->children[i])) found = s;
+    if (const CPPGPNode* colons = last_colons(node->children[i])) found = colons;
   return found;
 }
+
+Scope* scope_named_by(const CPPGPNode* colons) { return colons ? static_cast<Scope*>(colons->extra) : nullptr; }
 
 }  // namespace
 
@@ -370,7 +363,7 @@ void Parser::open_class(const CPPGPNode* head, const CPPGPNode* bases, std::size
     return;
   }
   // A nested class defined outside its class (`struct A::B { }`) opens in A.
-  Scope* qualifier = head->is_token() ? nullptr : declarator_qualifier(head);
+  Scope* qualifier = head->is_token() ? nullptr : scope_named_by(last_colons(head));
   if (qualifier) scopes_.push(qualifier, parser_depth);
   Scope& s = scopes_.open_named(parser_depth, tag->text, Scope::kClass);
   if (const std::vector<std::string>* nested = prescan_.nested_types(prescan_key(s.full_name())))
@@ -422,8 +415,9 @@ void Parser::open_namespace(const CPPGPNode* name, bool is_inline) {
 
 void Parser::begin_function(CPPGPNode* declarator, std::size_t parser_depth) {
   // The body of `A::f` sees the names of A; `A::f` declares nothing here.
-  Scope* qualifier = cpp() ? declarator_qualifier(declarator) : nullptr;
-  if (declarator && declarator->entity && !(cpp() && is_qualified(declarator))) {
+  const CPPGPNode* colons = cpp() ? last_colons(declarator) : nullptr;
+  Scope* qualifier = scope_named_by(colons);
+  if (declarator && declarator->entity && !colons) {
     auto* name = static_cast<CPPGPNode*>(declarator->entity);
     if (name->kind != CXX_CTOR_NAME) declare_identifier(name);
     if (name->kind != CXX_CTOR_NAME && name->text) note_template_function(name->text);
@@ -449,8 +443,8 @@ void Parser::end_function(CPPGPNode* body, const CPPGPNode* declarator) {
   CPPGPNode* block = body->count == 3 ? body->children[1] : body;
   if (cpp()) {
     const Scope* owner = nullptr;
-    if (is_qualified(declarator)) {
-      owner = declarator_qualifier(declarator);
+    if (const CPPGPNode* colons = last_colons(declarator)) {
+      owner = scope_named_by(colons);
     } else {
       const Scope& around = scopes_.declaring();
       if (around.kind() == Scope::kClass) owner = &around;

@@ -132,51 +132,40 @@ bool ScopeStack::is_type_name(std::string_view name, std::uint32_t hash, int /*l
   return false;
 }
 
+namespace {
+
+TypeNameOracle::WordClass word_class(Scope::Declared declared) {
+  switch (declared) {
+    case Scope::kTypeName:
+      return TypeNameOracle::kTypeName;
+    case Scope::kTemplateName:
+      return TypeNameOracle::kTemplateName;
+    default:
+      return TypeNameOracle::kIdentifier;
+  }
+}
+
+}  // namespace
+
 TypeNameOracle::WordClass ScopeStack::classify(std::string_view name, std::uint32_t hash, int /*last_token*/,
                                                bool before_paren) {
-  const bool after_colons = qualifier_.after_colons;
   // `A::template f<...>`, `x.template f<...>`
   if (qualifier_.template_word) return qualifier_.typename_chain ? kTypeName : kTemplateName;
-  if (after_colons) {
+  if (qualifier_.after_colons) {
     Scope* q = qualifier_.scope;
     if (q && before_paren && q->kind_ == Scope::kClass && q->name_ == name) return kConstructorName;
     if (qualifier_.typename_chain) return kTypeName;
-    if (!q) return kIdentifier;
-    switch (lookup(*q, name, hash, 0)) {
-      case Scope::kTypeName:
-        return kTypeName;
-      case Scope::kTemplateName:
-        return kTemplateName;
-      default:
-        return kIdentifier;
-    }
+    return q ? word_class(lookup(*q, name, hash, 0)) : kIdentifier;
   }
   for (std::size_t i = stack_.size(); i-- > 0;) {
     const Scope& s = *stack_[i].scope;
     // The class's own name before `(`: a constructor or destructor (or, in
     // an expression, a temporary of the class).
     if (s.kind_ == Scope::kClass && before_paren && s.name_ == name) return kConstructorName;
-    switch (lookup(s, name, hash, 0)) {
-      case Scope::kTypeName:
-        return kTypeName;
-      case Scope::kIdentifier:
-        return kIdentifier;
-      case Scope::kTemplateName:
-        return kTemplateName;
-      case Scope::kNone:
-        break;
-    }
+    const Scope::Declared declared = lookup(s, name, hash, 0);
+    if (declared != Scope::kNone) return word_class(declared);
   }
-  if (!parameter_scopes_.empty()) {
-    switch (lookup(*parameter_scopes_.back().first, name, hash, 0)) {
-      case Scope::kTypeName:
-        return kTypeName;
-      case Scope::kTemplateName:
-        return kTemplateName;
-      default:
-        break;
-    }
-  }
+  if (!parameter_scopes_.empty()) return word_class(lookup(*parameter_scopes_.back().first, name, hash, 0));
   return kIdentifier;
 }
 

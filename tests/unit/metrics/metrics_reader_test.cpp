@@ -6,6 +6,7 @@
 
 #include "map_reader.h"
 #include "map_writer.h"
+#include "metrics_rewrite.h"
 #include "metrics_test_util.h"
 #include "metrics_text.h"
 #include "support/filterman.h"
@@ -165,18 +166,7 @@ std::string read_and_write_again(const std::string& text) {
   std::ostringstream diagnostics;
   MapReader(diagnostics).read(in, map);
   EXPECT_EQ(diagnostics.str(), "");
-  MetricManager model;
-  read_map_metrics(map, model);
-  std::uint32_t next = 0;
-  for (FileRecords& file : map.files.files()) {
-    for (FunctionRecord& record : file.functions) {
-      if (record.metrics_tail.empty()) continue;
-      const FunctionMetrics* function = model.find_function(next++);
-      record.metrics_tail = function ? metrics_tail(*function) : std::string();
-    }
-  }
-  map.objects = class_records_text(model);
-  return module_map_text(map, Filter(""));
+  return testing::written_from_metrics(map);
 }
 
 TEST(MetricsRecords, InstccMapWrittenReadAndWrittenAgain) {

@@ -10,9 +10,7 @@
 #include <string>
 
 #include "map_reader.h"
-#include "map_writer.h"
-#include "metrics_text.h"
-#include "support/filterman.h"
+#include "metrics_rewrite.h"
 
 int main(int argc, char** argv) {
   using namespace spanlight;
@@ -32,18 +30,7 @@ int main(int argc, char** argv) {
   ModuleMap map;
   std::istringstream lines(text);
   MapReader(std::cerr).read(lines, map);
-  MetricManager model;
-  read_map_metrics(map, model);
-  std::uint32_t next = 0;
-  for (FileRecords& file : map.files.files()) {
-    for (FunctionRecord& record : file.functions) {
-      if (record.metrics_tail.empty()) continue;
-      const FunctionMetrics* function = model.find_function(next++);
-      record.metrics_tail = function ? metrics_tail(*function) : std::string();
-    }
-  }
-  if (map.objects) map.objects = class_records_text(model);
-  const std::string again = module_map_text(map, Filter(""));
+  const std::string again = testing::written_from_metrics(map);
   if (again == text) return 0;
   std::istringstream a(text), b(again);
   std::string la, lb;
