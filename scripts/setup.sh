@@ -95,8 +95,8 @@ fi
 
 export DEBIAN_FRONTEND=noninteractive
 echo "setup: apt-get update"
-apt-get update -qq
+apt-get update -qq -o DPkg::Lock::Timeout=600
 if (( ${#missing[@]} )); then
   echo "setup: installing ${missing[*]}"
-  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" >/dev/null
 fi
