@@ -4,6 +4,7 @@
 
 #include "driver/environment.h"
 #include "driver/file_system.h"
+#include "driver/from_settings.h"
 #include "driver/messages.h"
 #include "driver/settings.h"
 #include "driver/temp_files.h"
@@ -39,6 +40,8 @@ int Shell::run(const std::vector<std::string>& arguments) {
   Messages& messages = services_.messages;
   invocation_ = arguments.empty() ? std::string("spanrun") : arguments.front();
   messages.set_program_name(program_name_of(invocation_));
+  if (arguments.size() > 1 && arguments[1] == kFromSettingsOption)
+    return run_from_settings(arguments, services_.runner, messages);
 
   const auto home = services_.environment.get(kHomeVariable);
   if (!home || home->empty()) {
