@@ -187,18 +187,34 @@ TEST(LinkTest, SharedLibraryGetsItsOwnMasterMapAndSkipsLinkedLibraries) {
 }
 
 // -l takes a shared library before an archive in the same directory, as
-// the linker does, unless the link is static: the modules of an archive the
-// linker does not use are not the program's.
+// the linker does, unless the link is static or -Wl,-Bstatic is in force at
+// that -l: the modules of an archive the linker does not use are not the
+// program's.
 TEST(LinkTest, LibraryReferencePrefersTheSharedLibrary) {
-  for (const bool static_link : {false, true}) {
+  struct Case {
+    Words before, after;
+    bool archive;
+  };
+  const Case cases[] = {
+      {{}, {}, false},
+      {{}, {"-static"}, true},
+      {{"-Wl,-Bstatic"}, {}, true},
+      {{"-Wl,-Bstatic", "-Wl,-Bdynamic"}, {}, false},
+      {{"-Wl,-dn"}, {"-Wl,-Bdynamic"}, true},
+      {{}, {"-Wl,-Bstatic", "-lc"}, false},
+  };
+  for (const Case& c : cases) {
     Link t;
     t.files.add("lib/libb.so", object_text("/m/B.cwm", kCrcB, 5) + "@(//)CovInstr 11/14/23");
-    Words command = {"gcc", "-o", "prog", "a.o", "-Llib", "-lb"};
-    if (static_link) command.push_back("-static");
+    Words command = {"gcc", "-o", "prog", "a.o", "-Llib"};
+    command.insert(command.end(), c.before.begin(), c.before.end());
+    command.push_back("-lb");
+    command.insert(command.end(), c.after.begin(), c.after.end());
     ASSERT_TRUE(t.run(command)) << t.error();
     const std::string master = t.files.content("/cwd/prog.mmp").value_or("");
-    EXPECT_EQ(master.find("/m/B.cwm") != std::string::npos, static_link) << master;
-    EXPECT_TRUE(t.printed(static_link ? "spanrun: Using `lib/libb.a' as -lb\n" : "spanrun: Using `lib/libb.so' as -lb\n"));
+    EXPECT_EQ(master.find("/m/B.cwm") != std::string::npos, c.archive) << master;
+    EXPECT_TRUE(t.printed(c.archive ? "spanrun: Using `lib/libb.a' as -lb\n" : "spanrun: Using `lib/libb.so' as -lb\n"))
+        << ::testing::PrintToString(command);
   }
 }
 
