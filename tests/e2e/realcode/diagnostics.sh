@@ -67,10 +67,28 @@ esac
 read -ra flags <<<"$flags"
 
 # The warnings and errors of a compiler's standard error, one a line, as
-# "file:line: kind: text" (the column left out: probes move the columns).
+# "file:line: kind: text", sorted. The column is left out (probes move
+# columns); in a macro's expansion the line is that of the outermost use of
+# the macro, which the compile of preprocessed text names, where the plain
+# compile names the line in the macro's definition and the use in a note.
 diagnostics() {
-  sed -nE 's/^([^ :]+):([0-9]+):[0-9]+: (warning|error): (.*)$/\1:\2: \3: \4/p' "$1" | sort -u
+  awk '
+    function flush() { if (text != "") print where ": " text; text = "" }
+    match($0, /^[^ :]+:[0-9]+:[0-9]+: (warning|error): /) {
+      flush()
+      split($0, part, ":")
+      where = part[1] ":" part[2]
+      text = substr($0, length(part[1]) + length(part[2]) + length(part[3]) + 5)
+      next
+    }
+    text != "" && match($0, /^[^ :]+:[0-9]+:[0-9]+: note: in expansion of macro /) {
+      split($0, part, ":")
+      where = part[1] ":" part[2]
+    }
+    END { flush() }' "$1" | sort
 }
+# The lines of file $1 that file $2 does not hold as often.
+beyond() { awk 'NR == FNR {n[$0]++; next} n[$0]-- <= 0' "$2" "$1"; }
 
 new=0
 files=0
@@ -78,8 +96,10 @@ for f in $sources; do
   files=$((files + 1))
   $compiler "${flags[@]}" -Wall -Wextra -c "$f" -o "$work/plain.o" 2>"$work/plain.err"
   "$spanrun" -q -mcc $compiler "${flags[@]}" -Wall -Wextra -c "$f" -o "$work/cov.o" 2>"$work/cov.err"
-  added=$(comm -13 <(diagnostics "$work/plain.err") <(diagnostics "$work/cov.err"))
-  lost=$(comm -23 <(diagnostics "$work/plain.err") <(diagnostics "$work/cov.err"))
+  diagnostics "$work/plain.err" >"$work/plain.txt"
+  diagnostics "$work/cov.err" >"$work/cov.txt"
+  added=$(beyond "$work/cov.txt" "$work/plain.txt")
+  lost=$(beyond "$work/plain.txt" "$work/cov.txt")
   if [[ -n $added ]]; then
     new=$((new + $(wc -l <<<"$added")))
     echo "new through spanrun in $f:"

@@ -52,7 +52,9 @@ TEST(Shapes, ExactText) {
       {"case before a switch", kDecisionBit,
        "void f(int j, int k) { switch (j) { case 1: switch (k) { default: ; } } }",
        "void f ( int j , int k ) { { int __sepuku_bit__ = 1; RTIL_SwitchStart(V+0);switch ( j ) { case 1 : "
-       "RTIL_Case(V+1, &__sepuku_bit__);{ int __sepuku_bit__ = 1; RTIL_SwitchStart(V+2);switch ( k ) { default : "
+       "RTIL_Case(V+1, &__sepuku_bit__);\n#pragma GCC diagnostic push\n#pragma GCC diagnostic ignored \"-Wshadow\"\n"
+       "# 1 \"m.c\"\n{ int __sepuku_bit__ = 1;\n#pragma GCC diagnostic pop\n# 1 \"m.c\"\n RTIL_SwitchStart(V+2);"
+       "switch ( k ) { default : "
        "RTIL_Case(V+3, &__sepuku_bit__);; }  RTIL_SwitchEnd(V+4, &__sepuku_bit__); } }  "
        "RTIL_SwitchEnd(V+5, &__sepuku_bit__); } } "},
       // A case label right before `}` still has its probe.
