@@ -75,7 +75,7 @@ grep -q '^# PASS: *1$' check.log || fail "tinytest did not pass: $(grep '^# ' ch
 exported=$(nm -D --defined-only .libs/libtiny.so | awk '{print $3}' | grep -v '^tiny_' || true)
 [[ -z "$exported" ]] || fail "exported beyond the regex: $exported"
 [[ -s .libs/libtiny.so.0.0.0_dll.mmp ]] || fail "no master map of the library: $(ls .libs)"
-ls ./*.cvr .libs/*.cvr >/dev/null 2>&1 || fail "the test wrote no results file"
+[[ -s tinytest.cvr && -s libtiny.so.0.0.0_dll.cvr ]] || fail "results files of the test and the library: $(ls ./*.cvr)"
 
 if [[ $failures -ne 0 ]]; then
   echo "${options[*]}: $failures failure(s)"

@@ -117,6 +117,26 @@ TEST(LinkTest, ModuleChecksAgainstTheMap) {
   }
 }
 
+// libtool's check of its nm pipe renames conftest.o and links it with a new
+// compile of conftest.c, which wrote the same map again: the older module,
+// after the one its map now describes, is left out with a warning.
+TEST(LinkTest, OlderCompileOfAModuleAfterTheCurrentOneIsLeftOut) {
+  Link t;
+  t.files.add("old.o", object_text("/m/a.cwm", kCrcB, 7));
+  ASSERT_TRUE(t.run({"gcc", "-o", "prog", "a.o", "old.o"})) << t.error();
+  EXPECT_TRUE(t.printed("spanrun warning: Object/Library file 'old.o' does not match map file '/m/a.cwm' (CRC "
+                        "mismatch): an older compile of `/m/a.cwm', left out\n"));
+  const std::string master = t.files.content("/cwd/prog.mmp").value_or("");
+  const std::size_t listed = master.find("\n/m/a.cwm 7\n");
+  ASSERT_NE(listed, std::string::npos) << master;
+  EXPECT_EQ(master.find("\n/m/a.cwm 7\n", listed + 1), std::string::npos) << "listed once: " << master;
+  // Before it, with no module for that map yet, it is an error as ever.
+  Link u;
+  u.files.add("old.o", object_text("/m/a.cwm", kCrcB, 7));
+  EXPECT_FALSE(u.run({"gcc", "-o", "prog", "old.o", "a.o"}));
+  EXPECT_EQ(u.error(), "Object/Library file 'old.o' does not match map file '/m/a.cwm' (CRC mismatch)");
+}
+
 TEST(LinkTest, MissingLinkFileWarnsThenFailsToOpen) {
   GccBuild t;
   EXPECT_FALSE(t.run({"gcc", "-o", "prog", "gone.o"}));
