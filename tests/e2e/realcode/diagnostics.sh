@@ -79,11 +79,18 @@ diagnostics() {
       split($0, part, ":")
       where = part[1] ":" part[2]
       text = substr($0, length(part[1]) + length(part[2]) + length(part[3]) + 5)
+      own = 1
       next
     }
-    text != "" && match($0, /^[^ :]+:[0-9]+:[0-9]+: note: in expansion of macro /) {
-      split($0, part, ":")
-      where = part[1] ":" part[2]
+    # The expansion notes right after the diagnostic are its own; those
+    # after another note (such as the "here" of a fall-through) are not.
+    match($0, /^[^ :]+:[0-9]+:[0-9]+: note: /) {
+      if (own && text != "" && index($0, "note: in expansion of macro ")) {
+        split($0, part, ":")
+        where = part[1] ":" part[2]
+      } else {
+        own = 0
+      }
     }
     END { flush() }' "$1" | sort
 }
