@@ -10,23 +10,11 @@
 #   libtool_levels.sh "LEVEL [OPTION...]"    (CW_HOME: the installation)
 set -uo pipefail
 read -ra options <<<"$1"
-: "${CW_HOME:?CW_HOME must name the installation tree}"
-spanrun=$CW_HOME/bin/spanrun
-unset CW_RESDIR CW_VERBOSE
-
-skip() {
-  echo "SKIP: $*"
-  exit 77
-}
+name="libtool ${options[*]}"
+# shellcheck source=../e2e_common.sh
+source "$(dirname "$0")/../e2e_common.sh"
 for tool in gcc autoreconf libtoolize make nm; do command -v $tool >/dev/null || skip "no $tool"; done
-work=$(mktemp -d "${TMPDIR:-/tmp}/spanrun-libtool.XXXXXX")
-trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-failures=0
-fail() {
-  echo "FAIL [${options[*]}]: $*"
-  failures=$((failures + 1))
-}
 
 cat > configure.ac <<'EOS'
 AC_INIT([tiny], [1])
@@ -65,7 +53,7 @@ autoreconf -fi >autoreconf.log 2>&1 || { tail autoreconf.log; skip "autoreconf f
 if ! ./configure CC="$spanrun -q ${options[*]} gcc" >configure.log 2>&1; then
   fail "configure"
   tail -n 20 configure.log
-  exit 1
+  finish
 fi
 grep -q '^checking command to parse .*nm.* output from .* object\.\.\. ok$' configure.log ||
   fail "libtool's check of its nm pipe: $(grep 'command to parse' configure.log)"
@@ -77,8 +65,4 @@ exported=$(nm -D --defined-only .libs/libtiny.so | awk '{print $3}' | grep -v '^
 [[ -s .libs/libtiny.so.0.0.0_dll.mmp ]] || fail "no master map of the library: $(ls .libs)"
 [[ -s tinytest.cvr && -s libtiny.so.0.0.0_dll.cvr ]] || fail "results files of the test and the library: $(ls ./*.cvr)"
 
-if [[ $failures -ne 0 ]]; then
-  echo "${options[*]}: $failures failure(s)"
-  exit 1
-fi
-echo "${options[*]}: passed"
+finish

@@ -8,25 +8,14 @@
 #   realcode_autotools.sh PROJECT      (CW_HOME: the installation)
 set -uo pipefail
 project=$1
+name=$project
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../realcode/projects.sh
 source "$here/../realcode/projects.sh"
-: "${CW_HOME:?CW_HOME must name the installation tree}"
-spanrun=$CW_HOME/bin/spanrun
-unset CW_RESDIR CW_VERBOSE
-skip() {
-  echo "SKIP: $*"
-  exit 77
-}
+# shellcheck source=../e2e_common.sh
+source "$here/../e2e_common.sh"
 for tool in gcc make autoreconf libtoolize autopoint; do command -v $tool >/dev/null || skip "no $tool"; done
 fetch_project "$project" >/dev/null || skip "cannot fetch the sources of $project"
-work=$(mktemp -d "${TMPDIR:-/tmp}/spanrun-autotools.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-  echo "FAIL [$project]: $*"
-  failures=$((failures + 1))
-}
 
 # build DIR CC: configure (made first where the source has none), make and
 # make check; the test summary on stdout, the logs in DIR.
@@ -45,9 +34,9 @@ build() {
   )
 }
 
-copy_project "$project" "$work/plain" && copy_project "$project" "$work/cov" || { echo "FAIL: copy"; exit 1; }
-build "$work/plain" gcc >"$work/plain.out" || { cat "$work/plain.out"; echo "FAIL: the untouched build fails"; exit 1; }
-grep -q '^make check: 0$' "$work/plain.out" || { cat "$work/plain.out"; echo "FAIL: the untouched tests fail"; exit 1; }
+copy_project "$project" "$work/plain" && copy_project "$project" "$work/cov" || { fail "copy"; finish; }
+build "$work/plain" gcc >"$work/plain.out" || { cat "$work/plain.out"; fail "the untouched build fails"; finish; }
+grep -q '^make check: 0$' "$work/plain.out" || { cat "$work/plain.out"; fail "the untouched tests fail"; finish; }
 mkdir -p "$work/results"
 CW_RESDIR=$work/results build "$work/cov" "$spanrun -q -cdc gcc" >"$work/cov.out" || { cat "$work/cov.out"; fail "the build through spanrun fails"; }
 grep -q '^checking command to parse .*nm.* output from .* object\.\.\. ok$' "$work/cov/configure.log" ||
@@ -60,8 +49,4 @@ mmps=$(find "$work/cov" -name '*.mmp' | wc -l)
 (( mmps > 0 )) || fail "no master map"
 echo "$(grep '^# TOTAL' "$work/cov.out") through spanrun; ${#results[@]} results files, $mmps master maps"
 
-if [[ $failures -ne 0 ]]; then
-  echo "$project: $failures failure(s)"
-  exit 1
-fi
-echo "$project: passed"
+finish

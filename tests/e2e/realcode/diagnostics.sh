@@ -13,21 +13,15 @@
 set -uo pipefail
 project=$1
 werror=${2:-}
+name="$project $werror"
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=projects.sh
 source "$here/projects.sh"
-: "${CW_HOME:?CW_HOME must name the installation tree}"
-spanrun=$CW_HOME/bin/spanrun
-unset CW_RESDIR CW_VERBOSE
-skip() {
-  echo "SKIP: $*"
-  exit 77
-}
+# shellcheck source=../e2e_common.sh
+source "$here/../e2e_common.sh"
 command -v gcc >/dev/null && command -v g++ >/dev/null || skip "no gcc or g++"
 fetch_project "$project" >/dev/null || skip "cannot fetch the sources of $project"
-work=$(mktemp -d "${TMPDIR:-/tmp}/spanrun-diagnostics.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-copy_project "$project" "$work/src" || { echo "FAIL: copy"; exit 1; }
+copy_project "$project" "$work/src" || { fail "copy"; finish; }
 cd "$work/src" || exit 1
 
 if [[ -n $werror ]]; then
@@ -37,14 +31,13 @@ if [[ -n $werror ]]; then
   build_project "$project" "$work/plain" "gcc -Werror" >"$work/plain.log" 2>&1 ||
     skip "the plain build fails with -Werror: $(grep -m3 error "$work/plain.log")"
   if ! build_project "$project" "$work/src" "$spanrun -q -cdc gcc -Werror" >"$work/cov.log" 2>&1; then
-    echo "FAIL: the build through spanrun fails with -Werror:"
+    fail "the build through spanrun fails with -Werror:"
     grep -B2 -A3 "error" "$work/cov.log" | head -n 40
-    exit 1
+    finish
   fi
   diff <(test_project "$project" "$work/plain") <(CW_RESDIR=$work test_project "$project" "$work/src") ||
-    { echo "FAIL: the tests print otherwise"; exit 1; }
-  echo "$project -Werror: passed"
-  exit 0
+    fail "the tests print otherwise"
+  finish
 fi
 
 # The sources and flags of each project: its library and its programs.
@@ -114,8 +107,6 @@ for f in $sources; do
   fi
   [[ -z $lost ]] || { echo "reported by the plain compile only, in $f:"; sed 's/^/    /' <<<"$lost"; }
 done
-if [[ $new -ne 0 ]]; then
-  echo "FAIL: $new new diagnostic(s) in $files sources of $project"
-  exit 1
-fi
-echo "$project: no new diagnostic in $files sources"
+(( new == 0 )) || fail "$new new diagnostic(s) in $files sources of $project"
+echo "$files sources compared"
+finish
