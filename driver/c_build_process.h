@@ -108,6 +108,9 @@ class CBuildProcess : public BuildProcess {
   std::array<std::string, kFileKindCount> output_directories_;
   std::string untyped_output_;
   bool output_is_dll_ = false;
+  // An `-l` from here on finds archives only (`-Wl,-Bstatic` up to the
+  // next `-Wl,-Bdynamic`).
+  bool archives_only_ = false;
   std::vector<std::string> library_directories_;
   std::vector<std::string> library_path_;
   std::vector<std::string> referenced_libraries_;

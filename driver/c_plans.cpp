@@ -83,6 +83,16 @@ bool CBuildProcess::add_conversion(InputFile& file, FileKind from, FileKind to, 
                 "' has no command to convert between " + from_name + " and " + to_name);
   std::string output;
   if (!output_name(file, to, output, base)) return false;
+  // A command that does not link hands its link words (objects, archives,
+  // -l, -Wl,...) to the compiler all the same, which warns about them or
+  // fails on a file that is not there: the step that makes the command's
+  // output gets the words its command would not pass on otherwise.
+  if (stage_ >= 1 && stage_ <= 3 && !temporary) {
+    std::vector<std::string>& unused = variables["unused_link_words"];
+    for (const ArgumentRecord& record : records_)
+      if (record.attributes.has("link") && !command->references(record))
+        unused.insert(unused.end(), record.words.begin(), record.words.end());
+  }
   plan.push_back(std::make_unique<ConversionStep>(context_, records_, *command, output, from_name, to,
                                                   profile_.predefined_macro, temporary, std::move(variables)));
   return true;

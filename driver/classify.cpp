@@ -179,6 +179,10 @@ bool CBuildProcess::handle_attribute(const std::string& name, ArgumentRecord& re
   } else if (name == "library_dir") {
     library_directories_.push_back(record.embedded_value());
     messages.verbose("Adding `%s' to library path", {record.embedded_value()});
+  } else if (name == "archives_follow") {
+    archives_only_ = true;
+  } else if (name == "shared_follow") {
+    archives_only_ = false;
   } else if (name == "output_is_dll") {
     output_is_dll_ = true;
   } else if (name == "parser_config_set") {
@@ -193,9 +197,10 @@ void CBuildProcess::library_ref(const ArgumentRecord& record) {
   const std::string library = record.embedded_value();
   // Where the linker prefers a shared library to an archive in the same
   // directory (the attribute `library_ref_shared` names its extension), the
-  // shared one is what goes into the program, unless the link is static.
+  // shared one is what goes into the program, unless the link is static
+  // or the linker was told to take archives from here on.
   std::vector<std::string> names;
-  if (const auto shared = tool_options_.attribute("library_ref_shared")) {
+  if (const auto shared = tool_options_.attribute("library_ref_shared"); shared && !archives_only_) {
     bool static_link = false;
     for (const ArgumentRecord& r : records_) static_link = static_link || r.attributes.has("static_link");
     if (!static_link) names.push_back("lib" + library + *shared);

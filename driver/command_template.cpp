@@ -75,6 +75,15 @@ std::vector<std::string> expand_word(const WordTemplate& word, const VariableSet
   return values;
 }
 
+bool CommandTemplate::references(const ArgumentRecord& record) const {
+  for (const WordTemplate& word : words_) {
+    if (word.reference != WordTemplate::Reference::kVariables) continue;
+    for (const std::string& name : word.names)
+      if (record.attributes.has(name)) return true;
+  }
+  return false;
+}
+
 bool CommandTemplate::expand(const VariableSet& variables, const std::vector<ArgumentRecord>& records,
                              const Environment& environment, ExpandedCommand& result,
                              std::string& error) const {

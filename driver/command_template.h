@@ -43,6 +43,8 @@ class CommandTemplate {
 
   const std::vector<WordTemplate>& words() const { return words_; }
   const std::optional<WordTemplate>& output() const { return output_; }
+  // Whether a word of the command refers to one of the record's attributes.
+  bool references(const ArgumentRecord& record) const;
 
   // Expands every word template with the variables and the argument records
   // (in command order). False with `error` set when the output template

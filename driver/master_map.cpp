@@ -57,16 +57,25 @@ bool OffsetModuleGenerator::add(const std::string& file, const std::string& text
   std::istringstream in(content);
   ModuleMap map;
   MapReader().read(in, map, /*header_only=*/true);
-  const std::string mismatch = "Object/Library file '" + file + "' does not match map file '" + id->map_path + "'";
-  if (map.original_checksum != id->checksums[0] || map.source_checksum != id->checksums[1] ||
-      map.token_checksum != id->checksums[2])
-    return fail(mismatch + " (CRC mismatch)");
-  if ((map.location_count & kLocationCountMask) != id->location_count)
-    return fail(mismatch + " (number of locations mismatch)");
-
   const auto before = [](const ModuleEntry& m, const std::string& p) { return byte_less(m.map_path, p); };
   const auto place = std::lower_bound(modules_.begin(), modules_.end(), id->map_path, before);
-  if (place != modules_.end() && place->map_path == id->map_path) return true;  // seen in an earlier input
+  const bool seen = place != modules_.end() && place->map_path == id->map_path;
+  const std::string mismatch = "Object/Library file '" + file + "' does not match map file '" + id->map_path + "'";
+  if (map.original_checksum != id->checksums[0] || map.source_checksum != id->checksums[1] ||
+      map.token_checksum != id->checksums[2]) {
+    // An earlier input of this link is the module the map describes now:
+    // this one is an older compile of a source of the same name whose map
+    // that compile wrote again (libtool's check of its nm pipe links a
+    // renamed conftest.o with a new conftest.c). It has no map left.
+    if (seen) {
+      messages_.warning("%s (CRC mismatch): an older compile of `%s', left out", {mismatch, place->map_path});
+      return true;
+    }
+    return fail(mismatch + " (CRC mismatch)");
+  }
+  if ((map.location_count & kLocationCountMask) != id->location_count)
+    return fail(mismatch + " (number of locations mismatch)");
+  if (seen) return true;  // seen in an earlier input
   ModuleEntry entry;
   entry.map_path = id->map_path;
   entry.offset_variable = map.offset_variable;

@@ -1,5 +1,7 @@
 #include "driver/options.h"
 
+#include <algorithm>
+
 #include "driver/messages.h"
 
 namespace spanlight::driver {
@@ -11,6 +13,11 @@ bool is_one_of(const std::string& word, std::initializer_list<const char*> names
     if (word == name) return true;
   return false;
 }
+
+const std::initializer_list<const char*> kCoverageLevels = {"-fc", "-bc", "-dc", "-cdc", "-mcc"};
+// The driver's options that no wrapped compiler has.
+const std::initializer_list<const char*> kDriverOnlyFlags = {"-fc", "-bc",  "-dc",   "-cdc",   "-mcc",
+                                                             "-met", "-html", "-q", "-silent"};
 
 }  // namespace
 
@@ -50,7 +57,7 @@ std::size_t parse_options(const std::vector<std::string>& words, std::size_t fir
       state.keep_going = true;
     } else if (word == "-no-remove") {
       state.no_remove = true;
-    } else if (is_one_of(word, {"-fc", "-bc", "-dc", "-cdc", "-mcc"})) {
+    } else if (is_one_of(word, kCoverageLevels)) {
       state.instrumenter_options.add_flag(word);
       state.coverage_level_given = true;
     } else if (is_one_of(word, {"-s", "-met", "-html"})) {
@@ -73,6 +80,22 @@ std::size_t parse_options(const std::vector<std::string>& words, std::size_t fir
   }
   if (i >= words.size()) options.help = true;
   return i;
+}
+
+std::vector<std::string> without_driver_option_copies(const std::vector<std::string>& driver_words,
+                                                      const std::vector<std::string>& tool_words,
+                                                      Messages& messages) {
+  std::vector<std::string> kept;
+  for (std::size_t i = 0; i < tool_words.size(); ++i) {
+    const std::string& word = tool_words[i];
+    const bool copy = i > 0 && is_one_of(word, kDriverOnlyFlags) &&
+                      std::find(driver_words.begin(), driver_words.end(), word) != driver_words.end();
+    if (copy)
+      messages.verbose("Leaving out `%s', a copy of spanrun's own option", {word});
+    else
+      kept.push_back(word);
+  }
+  return kept;
 }
 
 void print_banner(Messages& messages) {

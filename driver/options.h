@@ -27,6 +27,16 @@ struct ShellOptions {
 std::size_t parse_options(const std::vector<std::string>& words, std::size_t first, ShellOptions& options,
                           DriverState& state);
 
+// The tool's arguments `tool_words` (the tool word first) without the copies
+// of the driver's own options `driver_words` that a build system put there:
+// libtool copies every `-m...` and `-q...` word of the compiler command into
+// its link of a shared library, spanrun's `-mcc`, `-met` and `-q` among them.
+// Only options no compiler shares are taken out (`-s` and `-v` are gcc's
+// too); each one taken out is said in a verbose message.
+std::vector<std::string> without_driver_option_copies(const std::vector<std::string>& driver_words,
+                                                      const std::vector<std::string>& tool_words,
+                                                      Messages& messages);
+
 void print_banner(Messages& messages);
 // The usage text; `invocation` is the program's first word as typed.
 void print_usage(Messages& messages, const std::string& invocation);

@@ -100,7 +100,11 @@ bool Shell::run_steps(const std::vector<std::string>& arguments, bool& help_only
   BuildContext context{messages, services_.files, services_.environment, services_.runner,
                        services_.temp_files, state_, filter_.get()};
   build_context_ = std::make_unique<BuildContext>(context);
-  ToolCommandLine command_line(std::vector<std::string>(words.begin() + static_cast<std::ptrdiff_t>(match.tool_index), words.end()));
+  const std::vector<std::string> driver_words(arguments.begin() + 1,
+                                              arguments.begin() + static_cast<std::ptrdiff_t>(tool_start));
+  ToolCommandLine command_line(without_driver_option_copies(
+      driver_words, std::vector<std::string>(words.begin() + static_cast<std::ptrdiff_t>(match.tool_index), words.end()),
+      messages));
   build_process_ = make_build_process(*build_context_, *tool_options_, profile_, std::move(command_line), error);
   if (!build_process_) return fail(error);
   const bool java = tool_options_->attribute("build_process").value_or("") == "java";

@@ -85,7 +85,8 @@ struct CPPGPNode {
   CPPGPNode** children;
   void* entity;       // the declared entity: for declarators, the name token
   void* extra;        // declarators: the parameter list; function bodies (C++): the qualified
-                      // name of the class the function is a member of
+                      // name of the class the function is a member of; `::`: the scope it
+                      // names; `case` and `default`: the comment before them, or null
   const char* text;   // token spelling; function body: the function's name
   TruthTable* table;  // conditions and decisions: the condition tree
   std::uint16_t count;

@@ -14,6 +14,7 @@
 #include "html_report.h"
 #include "map_writer.h"
 #include "metrics_map.h"
+#include "configurations.h"
 #include "options.h"
 
 namespace spanlight {
@@ -202,7 +203,8 @@ int run_instcc(const std::vector<std::string>& arguments, const ParseStepFactory
 
   write_text(instrumented.get(),
              identification_strings(map_name, offset_variable, map.original_checksum, map.source_checksum,
-                                    map.token_checksum, map.location_count));
+                                    map.token_checksum, map.location_count,
+                                    settings.properties.has(kGnuC17KeywordsProperty)));
   const Filter filter(filter_name, err);
   std::string text;
   append_map_header(text, map, filter);

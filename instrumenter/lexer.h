@@ -96,6 +96,11 @@ struct LexState {
   bool at_eof = false;
   Checksum checksum;         // over every token's spelling
   std::deque<PassThroughLine> pass_through;
+  // The text of the last comment since the last token (input preprocessed
+  // with comments kept), and that before the `case` or `default` just
+  // returned: the compiler reads a "fall through" there.
+  std::string comment;
+  std::string label_comment;
 
   // The token just returned.
   const char* token_text = nullptr;
@@ -106,6 +111,9 @@ struct LexState {
   // Called by the scanner's actions.
   void append_line_text(const char* text, int length);
   void newline(bool count_file_line);
+  // A comment's text begins or goes on; its line breaks become blanks.
+  void begin_comment() { comment.clear(); }
+  void add_comment(const char* text, int length) { comment.append(text, static_cast<std::size_t>(length)); }
   int token(int code, const char* text, int length);
   void cpp_token(int code, const char* text, int length);
   // `before_paren`: the next character other than a blank is `(`.

@@ -94,6 +94,12 @@ int LexState::token(int code, const char* text, int length) {
   token_line = total_line;
   checksum.add(std::string_view(text, static_cast<std::size_t>(length)));
   if (__builtin_expect(cpp, 0)) cpp_token(code, text, length);
+  if (__builtin_expect(!comment.empty(), 0)) {
+    if (code == CASE || code == DEFAULT) label_comment = comment;
+    comment.clear();
+  } else if (!label_comment.empty()) {
+    label_comment.clear();
+  }
   last_token = code;
   return code;
 }
@@ -311,11 +317,19 @@ void LexState::directive(const char* text, int length) {
       if (*p == '\\' && p + 1 < end && (p[1] == '\\' || p[1] == '"')) ++p;
       name += *p++;
     }
+    // gcc -g names the working directory in a marker of its own
+    // ("/dir//"), for the debugger: no file the lines come from.
+    const bool working_directory = name.size() >= 2 && name.compare(name.size() - 2, 2, "//") == 0;
+    if (working_directory) return;
     if (p < end && *p == '"') file_name = std::move(name);
   }
+  // Of the flags, those that stay with the file: system header, extern "C".
+  std::string marker_flags;
+  for (const char* f = p; f < end; ++f)
+    if ((*f == '3' || *f == '4') && (f[-1] == ' ' || f[-1] == '\t')) marker_flags += std::string(" ") + *f;
   file_line = static_cast<int>(number);
   if (statistics) progress();
-  if (files) files->add_directive(total_line, file_name, file_line);
+  if (files) files->add_directive(total_line, file_name, file_line, marker_flags);
 }
 
 }  // namespace spanlight

@@ -80,16 +80,19 @@ void append_file_block(std::string& out, const FileRecords& file, bool main_file
 
 std::string identification_strings(const std::string& map_name, const std::string& offset_variable,
                                    std::uint32_t original_checksum, std::uint32_t source_checksum,
-                                   std::uint32_t token_checksum, unsigned location_count) {
+                                   std::uint32_t token_checksum, unsigned location_count, bool module_local) {
   const std::string suffix = offset_variable.size() > 5 ? offset_variable.substr(5) : std::string();
   std::string doubled;
   for (char c : map_name) {
     doubled += c;
     if (c == '\\') doubled += '\\';
   }
+  const char* storage = module_local ? "static " : "";
+  const char* kept = module_local ? " __attribute__((used))" : "";
   std::string out;
-  appendf(out, "\nchar %s_%s[] = \"%s:%s:%s\";\n", "coVM", suffix.c_str(), "@($)", "coVM", doubled.c_str());
-  appendf(out, "char %s_%s[] = \"%s:%s", "coVR", suffix.c_str(), "@($)", "coVR");
+  appendf(out, "\n%schar %s_%s[]%s = \"%s:%s:%s\";\n", storage, "coVM", suffix.c_str(), kept, "@($)", "coVM",
+          doubled.c_str());
+  appendf(out, "%schar %s_%s[]%s = \"%s:%s", storage, "coVR", suffix.c_str(), kept, "@($)", "coVR");
   appendf(out, ":%08lx:%08lx:%08lx", static_cast<unsigned long>(original_checksum),
           static_cast<unsigned long>(source_checksum), static_cast<unsigned long>(token_checksum));
   appendf(out, ":%d:%s\";\n", as_int(location_count), doubled.c_str());

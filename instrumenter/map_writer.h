@@ -14,9 +14,14 @@ class Filter;
 
 // The two identification strings, with S = `offset_variable` without its
 // first five characters and M = `map_name` with every backslash doubled.
+// `module_local` makes them static and kept (gcc's `used`): the link scan
+// still finds them in objects and archives, but no other object sees them,
+// so two modules of one name compiled in one second link together, and
+// libtool's scan of global symbols, which declares each again, leaves them out.
 std::string identification_strings(const std::string& map_name, const std::string& offset_variable,
                                    std::uint32_t original_checksum, std::uint32_t source_checksum,
-                                   std::uint32_t token_checksum, unsigned location_count);
+                                   std::uint32_t token_checksum, unsigned location_count,
+                                   bool module_local = false);
 
 // The modification time of `path` in seconds since 1970, -1 when it cannot
 // be read.

@@ -27,8 +27,10 @@ int FileTable::index_of(const std::string& name) {
   return static_cast<int>(files_.size() - 1);
 }
 
-int FileTable::add_directive(unsigned next_input_line, const std::string& name, int file_line) {
+int FileTable::add_directive(unsigned next_input_line, const std::string& name, int file_line,
+                             const std::string& marker_flags) {
   const int file = index_of(name);
+  files_[static_cast<std::size_t>(file)].marker_flags = marker_flags;
   const Directive record{next_input_line, file, file_line};
   // Records come in ascending input lines; a record for the same line as an
   // earlier one goes after it, so the later directive wins.

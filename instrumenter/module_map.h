@@ -54,6 +54,7 @@ struct SwitchRecord {
 
 struct FileRecords {
   std::string name;
+  std::string marker_flags;  // gcc's line marker flags of a system header: " 3", " 3 4" (extern "C")
   std::vector<FunctionRecord> functions;
   std::vector<DecisionRecord> decisions;
   std::vector<SwitchRecord> switches;
@@ -79,7 +80,8 @@ class FileTable {
   // A line directive "# N \"name\"": the line after the directive, input line
   // `next_input_line`, is line `file_line` of `name`. Names compare exactly.
   // Returns the file's index.
-  int add_directive(unsigned next_input_line, const std::string& name, int file_line);
+  int add_directive(unsigned next_input_line, const std::string& name, int file_line,
+                    const std::string& marker_flags = "");
 
   FilePosition position_of(unsigned input_line) const;
   // The records of the file that holds `input_line` (file 0's when no

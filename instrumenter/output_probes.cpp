@@ -4,6 +4,7 @@
 // it; the end of a function body takes one without a probe.
 #include <string>
 
+#include "configurations.h"
 #include "function_name.h"
 #include "output_walk.h"
 #include "run_settings.h"
@@ -48,7 +49,10 @@ std::uint8_t OutputWalk::enter(CPPGPNode* node, const CPPGPNode* parent) {
       s.record.line = file_line(node->line);
       s.input_line = node->line;
       switches_.push_back(std::move(s));
-      putf("{ int __sepuku_bit__ = 1; RTIL_SwitchStart(%s+%d);", offset, static_cast<int>(take_location()));
+      if (switches_.size() > 1 && put_without_warning("{ int __sepuku_bit__ = 1;", "-Wshadow"))
+        putf(" RTIL_SwitchStart(%s+%d);", offset, static_cast<int>(take_location()));
+      else
+        putf("{ int __sepuku_bit__ = 1; RTIL_SwitchStart(%s+%d);", offset, static_cast<int>(take_location()));
       opened |= kOpenedSwitch;
     }
     if (node->has(kMarkCatch)) {
@@ -68,6 +72,29 @@ std::uint8_t OutputWalk::enter(CPPGPNode* node, const CPPGPNode* parent) {
     opened |= kOpenedExit;
   }
   return opened;
+}
+
+// The flag of a switch inside another hides the outer one's: gcc's
+// diagnostic pragmas keep -Wshadow quiet about this declaration alone. The
+// pragmas need lines of their own; a line marker after each puts the line
+// numbering back. False, with nothing written, where no marker can be
+// written (no line directive in the input, or not gcc).
+bool OutputWalk::put_without_warning(const char* declaration, const char* warning) {
+  const FilePosition at = files_.position_of(output_line_);
+  if (at.file < 0 || !settings_.properties.has(kGnuC17KeywordsProperty)) return false;
+  const FileRecords& file = files_.file(static_cast<std::size_t>(at.file));
+  std::string marker = "# " + std::to_string(at.line) + " \"";
+  for (char c : file.name) {
+    if (c == '\\' || c == '"') marker += '\\';
+    marker += c;
+  }
+  marker += "\"" + file.marker_flags + "\n";
+  putf("\n#pragma GCC diagnostic push\n#pragma GCC diagnostic ignored \"%s\"\n", warning);
+  put(marker.c_str());
+  put(declaration);
+  put("\n#pragma GCC diagnostic pop\n");
+  put(marker.c_str());
+  return true;
 }
 
 // After the children: condition, decision, switch end, statement, function
@@ -91,24 +118,24 @@ void OutputWalk::leave(CPPGPNode* node, std::uint8_t opened) {
 
 // Decisions are probed only where code runs: inside a function body and
 // outside the subtrees the compiler evaluates.
+// The empty condition of `for (;;)` is no decision: it has one outcome, and
+// a probe there would hide from the compiler that the loop never ends
+// (-Wreturn-type after it).
 bool OutputWalk::open_decision(CPPGPNode* node) {
-  if (quiet_ || functions_.empty()) return false;
+  if (quiet_ || functions_.empty() || node->count == 0) return false;
   const char* offset = settings_.offset_variable.c_str();
   const int location = static_cast<int>(locations_);
   OpenDecision d;
   d.record.location = locations_;
   d.record.line = file_line(node->line);
   d.input_line = node->line;
-  const bool constant = !level(kConditionBit) && node->count == 0;  // `for (;;)`
   if (level(kMultipleConditionBit)) {
     d.record.table = node->table ? node->table->text() : std::string("TF");
     const int length = static_cast<int>(d.record.table->size());
     mcc_table_size_ += length + 1;
-    putf(constant ? "(RTIL_MccStart(%s+%d), RTIL_MccDecision(%s+%d, %d, ( 1 "
-                  : "(RTIL_MccStart(%s+%d), RTIL_MccDecision(%s+%d, %d, ( ",
-         offset, location, offset, location, length);
+    putf("(RTIL_MccStart(%s+%d), RTIL_MccDecision(%s+%d, %d, ( ", offset, location, offset, location, length);
   } else {
-    putf(constant ? "RTIL_Decision(%s+%d, ( 1 " : "RTIL_Decision(%s+%d, ( ", offset, location);
+    putf("RTIL_Decision(%s+%d, ( ", offset, location);
   }
   decisions_.push_back(std::move(d));
   take_location();
@@ -125,22 +152,15 @@ void OutputWalk::close_decision() {
 }
 
 // A leaf of the innermost open decision's condition tree. Returns whether
-// there is a closing to write: the empty `for` condition has none.
+// there is a closing to write. The empty `for` condition is none.
 bool OutputWalk::open_condition(CPPGPNode* node) {
-  if (quiet_ || decisions_.empty()) return false;
+  if (quiet_ || decisions_.empty() || node->count == 0) return false;
   const char* offset = settings_.offset_variable.c_str();
   DecisionRecord& d = decisions_.back().record;
   const int location = static_cast<int>(locations_);
   d.conditions.push_back({locations_, d.next_condition_index});
   take_location();
   const bool mcc = d.table.has_value();
-  if (node->count == 0) {
-    if (mcc)
-      putf("RTIL_MccCondition(%s+%d, %d,  1) ", offset, location, d.next_condition_index);
-    else
-      putf("RTIL_Condition(%s+%d,  1) ", offset, location);
-    return false;
-  }
   if (mcc)
     putf("RTIL_MccCondition(%s+%d, %d, ( ", offset, location, d.next_condition_index);
   else

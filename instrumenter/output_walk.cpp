@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 
+#include "configurations.h"
+#include "grammar.hpp"
 #include "properties.h"
 #include "run_settings.h"
 
@@ -61,6 +63,7 @@ OutputWalk::OutputWalk(const RunSettings& settings, FileTable& files, LexState& 
 OutputWalk::~OutputWalk() { flush(); }
 
 void OutputWalk::putf(const char* format, ...) {
+  probe_before_token_ = true;
   char small[512];
   va_list args;
   va_start(args, format);
@@ -76,6 +79,26 @@ void OutputWalk::putf(const char* format, ...) {
   std::vsnprintf(big.data(), big.size(), format, args);
   va_end(args);
   put(big.data(), static_cast<std::size_t>(n));
+}
+
+bool OutputWalk::is_label(const CPPGPNode* token) { return token->kind == CASE || token->kind == DEFAULT; }
+
+// A probe between two labels, or between a statement and the next label,
+// falls through into that label where the source went straight on: gcc's
+// marker tells the compiler so (-Wimplicit-fallthrough).
+void OutputWalk::put_fall_through() {
+  if (settings_.properties.has(kGnuC17KeywordsProperty)) put("__attribute__((fallthrough)); ");
+}
+
+// The comment before a label, written again before it, on the same line:
+// a "fall through" comment there keeps meaning what it meant.
+void OutputWalk::put_label_comment(const CPPGPNode* label) {
+  put("/*");
+  for (const char* c = static_cast<const char*>(label->extra); *c; ++c) {
+    put(c, 1);
+    if (c[0] == '*' && c[1] == '/') put(" ");  // a `//` comment may hold `*/`
+  }
+  put("*/ ");
 }
 
 void OutputWalk::flush_buffer() {

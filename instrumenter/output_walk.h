@@ -95,9 +95,18 @@ class OutputWalk : public DefinitionSink {
   void put(const char* text) { put(text, std::strlen(text)); }
   void put_token(const CPPGPNode* token) {
     if (token->line > output_line_) synchronise(token->line);
+    if (__builtin_expect(probe_before_token_, 0)) {
+      probe_before_token_ = false;
+      if (is_label(token)) put_fall_through();
+    }
+    if (__builtin_expect(token->extra != nullptr, 0) && is_label(token)) put_label_comment(token);
     put(token->text, token->length);
     put(" ", 1);
   }
+  static bool is_label(const CPPGPNode* token);
+  void put_fall_through();
+  bool put_without_warning(const char* declaration, const char* warning);
+  void put_label_comment(const CPPGPNode* label);
   void put_long(const char* text, std::size_t length);
   void flush_buffer();
   void putf(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -109,6 +118,7 @@ class OutputWalk : public DefinitionSink {
   std::FILE* out_;
   bool cpp_;
   bool header_written_ = false;
+  bool probe_before_token_ = false;  // a probe was written after the last token
   std::uint32_t level_;           // coverage level in force
   unsigned locations_ = 0;        // location counter
   unsigned output_line_ = 0;      // input line the output has reached

@@ -92,6 +92,9 @@ int Parser::lex(CPPGPNode** value) {
                     : nullptr;
   // The scope a `::` names, for the body of `A::f` and for base classes.
   if (code == CLCL) (*value)->extra = scopes_.qualifier();
+  // A comment before a label stays with it: the compiler reads "fall through" there.
+  if (__builtin_expect(!state_.label_comment.empty(), 0) && (code == CASE || code == DEFAULT))
+    (*value)->extra = const_cast<char*>(factory_.arena().copy(state_.label_comment.data(), state_.label_comment.size()));
   return code;
 }
 

@@ -213,6 +213,9 @@ void ReportPrinter::add_metric_cells(Row& r, const Function& function) const {
 }
 
 void ReportPrinter::print_locations(const Function& function) {
+  // Lines are those of the file the body lies in: name it where that is
+  // not the module, whole, so that the reader finds the line.
+  if (!function.file.empty()) out_ << std::string(kLocationIndent, ' ') << "File: " << function.file << '\n';
   for (const auto& node : function.lines) {
     switch (node->line_kind()) {
       case LineNode::Kind::kStatement:

@@ -135,6 +135,9 @@ class Function : public Node {
 
   std::string class_name;
   int line = 0;
+  // The file its body lies in when that is not the module's own (a `.c`
+  // or header the module includes), as the module map names it; else empty.
+  std::string file;
   bool entered = false;
   std::optional<FunctionMetrics> metrics;
   std::vector<std::unique_ptr<LineNode>> lines;  // in order of creation

@@ -9,7 +9,7 @@ packages=(
   g++ cmake make flex bison
   libgtest-dev libgmock-dev libbenchmark-dev
   dpkg-dev time
-  clang autoconf automake libtool
+  clang autoconf automake libtool autopoint
   valgrind
   llvm libclang-dev llvm-dev python3
   libcpp-httplib-dev nlohmann-json3-dev chromium

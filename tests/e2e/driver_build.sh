@@ -4,7 +4,10 @@
 # a source the instrumenter cannot read (with and without -k), a failing
 # compiler, an interrupt in the middle of a compile, -no-remove, a module
 # whose map was rewritten after its object was archived, and the backup of
-# a master map. Each program runs and spreport shows its hits.
+# a master map; identification strings local to their modules, gcc -g's
+# working-directory marker, configure-style probes with words the compile
+# does not use, functions in an included .c file named in the line report.
+# Each program runs and spreport shows its hits.
 #
 #   driver_build.sh CASE        (CW_HOME: the installation tree)
 set -uo pipefail
@@ -210,6 +213,110 @@ crc_mismatch)
   [[ $(head -n 1 prog.mmp | awk '{print $4}') != "$stamp" ]] || fail "the new master map has the old time stamp"
   ./prog
   covered "g(" prog.cvr
+  ;;
+
+module_local_strings)
+  # The identification strings are no symbols other objects see. libtool's
+  # check of its nm pipe declares every global data symbol of a first
+  # conftest.o in a second conftest.c, compiled within the same second
+  # (same typed name, same offset variable): that must compile. And the
+  # strings of two modules of one name and time go into one object.
+  printf 'int nm_test_var;\nint nm_test_func(void) { return 0; }\nint main(void) { return 0; }\n' > conftest.c
+  touch -a -d @1600000000 conftest.c
+  check "first conftest" "$spanrun" -q gcc -c conftest.c
+  globals=$(nm conftest.o | sed -n 's/^[0-9a-f]* [BCDGRS] \(.*\)$/\1/p')
+  [[ $globals == *coV* ]] && fail "identification strings are global symbols: $globals"
+  nm conftest.o | grep -q ' [dr] coVR_' || fail "no local coVR symbol: $(nm conftest.o)"
+  { for g in $globals; do echo "extern char $g;"; done
+    echo 'int main(void) { return 0; }'; } > conftest.c
+  touch -a -d @1600000000 conftest.c
+  check "second conftest declaring the first one's globals" "$spanrun" -q gcc -c conftest.c
+  mkdir a b
+  printf 'int in_a(int x) { return x ? 1 : 2; }\n' > a/m.c
+  printf 'int in_b(int x) { return x ? 3 : 4; }\n' > b/m.c
+  touch -a -d @1600000000 a/m.c b/m.c
+  (cd a && check "a/m.c" "$spanrun" -q gcc -O2 -c m.c)
+  (cd b && check "b/m.c" "$spanrun" -q gcc -O2 -c m.c)
+  grep -q '^cov05f5e1000m_c$' a/m.cwm && grep -q '^cov05f5e1000m_c$' b/m.cwm ||
+    fail "the two m.c modules should share their offset variable's name"
+  # One relocatable object of both: their strings do not clash, and the
+  # scan of a link still finds both modules in it.
+  check "ld -r of both" ld -r -o both.o a/m.o b/m.o
+  [[ $(grep -c '^@(\$):coVR:' <(strings both.o)) -eq 2 ]] || fail "both.o does not hold both modules' strings"
+  ;;
+
+working_directory)
+  # gcc -g writes the working directory as a line marker of its own: it is
+  # no included file of the map, and the debugger still finds it.
+  printf '#include <stdio.h>\nint main(void) { puts("x"); return 0; }\n' > d.c
+  check "compile with -g" "$spanrun" -q -cdc gcc -g -c d.c
+  sed -n '/^#includes$/,/^#mainfile$/p' d.cwm | grep -q '//$' && fail "the working directory is listed: $(cat d.cwm | head -20)"
+  grep -q '^#includefile$' d.cwm && fail "a file block for a file that is no file: $(grep -c '^#includefile$' d.cwm)"
+  readelf --debug-dump=info d.o 2>/dev/null | grep -q "DW_AT_comp_dir.*$work" ||
+    fail "the object does not name the working directory"
+  ;;
+
+unused_link_words)
+  # Configure-style probes: a command through spanrun succeeds or fails as
+  # the compiler alone does, also where a word is one the compile step does
+  # not use (an MSVC flag taken for a link input, a missing object).
+  printf 'int main(void) { return 0; }\n' > t.c
+  cp t.c t.cpp
+  printf 'int x;\n' > o.c && gcc -c o.c -o present.o
+  while IFS='|' read -r tool words; do
+    [[ -z $tool ]] && continue
+    read -ra args <<<"$words"
+    rm -f t.o a.out
+    "$tool" "${args[@]}" >/dev/null 2>&1
+    plain=$?
+    rm -f t.o a.out
+    "$spanrun" -q "$tool" "${args[@]}" >/dev/null 2>&1
+    through=$?
+    (( (plain == 0) == (through == 0) )) || fail "$tool ${args[*]}: exit $plain plain, $through through spanrun"
+  done <<'EOS'
+g++|-c t.cpp /arch:AVX
+g++|-c /arch:AVX2 t.cpp
+gcc|-c t.c missing.o
+gcc|-c t.c present.o
+gcc|-c t.c -lm -L/nonexistent -Wl,--no-such-option
+gcc|-S t.c /arch:AVX
+gcc|t.c /arch:AVX
+gcc|t.c present.o
+EOS
+  ;;
+
+included_c_file)
+  # scan.c includes scan_impl.c once per character width: the functions'
+  # lines are those of scan_impl.c, and the line report says so.
+  cat > scan_impl.c <<'EOS'
+static int NAME(const CHAR *s)
+{
+    int n = 0;
+    while (*s)
+        if (*s++ == ' ')
+            n++;
+    return n;
+}
+EOS
+  cat > scan.c <<'EOS'
+#include <wchar.h>
+#define NAME blanks
+#define CHAR char
+#include "scan_impl.c"
+#undef NAME
+#undef CHAR
+#define NAME wide_blanks
+#define CHAR wchar_t
+#include "scan_impl.c"
+int main(void) { return blanks("a b") + wide_blanks(L"c d e") - 3; }
+EOS
+  check "build" "$spanrun" -q -cdc gcc -o scan scan.c
+  check "run" ./scan
+  "$spreport" -cdc -line scan.cvr >report.txt 2>&1 || fail "spreport: $(cat report.txt)"
+  [[ $(grep -c '^         File: scan_impl.c$' report.txt) -eq 2 ]] || fail "the functions' file is not named: $(cat report.txt)"
+  awk '/blanks\(/ {f = 1} f && /^ *Branch 4:/ {found = 1} END {exit !found}' report.txt ||
+    fail "no branch on line 4 of scan_impl.c: $(cat report.txt)"
+  grep -A1 '^      main' report.txt | grep -q 'File:' && fail "main, in the module's own file, has a file line"
   ;;
 
 *)

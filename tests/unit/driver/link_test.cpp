@@ -117,6 +117,26 @@ TEST(LinkTest, ModuleChecksAgainstTheMap) {
   }
 }
 
+// libtool's check of its nm pipe renames conftest.o and links it with a new
+// compile of conftest.c, which wrote the same map again: the older module,
+// after the one its map now describes, is left out with a warning.
+TEST(LinkTest, OlderCompileOfAModuleAfterTheCurrentOneIsLeftOut) {
+  Link t;
+  t.files.add("old.o", object_text("/m/a.cwm", kCrcB, 7));
+  ASSERT_TRUE(t.run({"gcc", "-o", "prog", "a.o", "old.o"})) << t.error();
+  EXPECT_TRUE(t.printed("spanrun warning: Object/Library file 'old.o' does not match map file '/m/a.cwm' (CRC "
+                        "mismatch): an older compile of `/m/a.cwm', left out\n"));
+  const std::string master = t.files.content("/cwd/prog.mmp").value_or("");
+  const std::size_t listed = master.find("\n/m/a.cwm 7\n");
+  ASSERT_NE(listed, std::string::npos) << master;
+  EXPECT_EQ(master.find("\n/m/a.cwm 7\n", listed + 1), std::string::npos) << "listed once: " << master;
+  // Before it, with no module for that map yet, it is an error as ever.
+  Link u;
+  u.files.add("old.o", object_text("/m/a.cwm", kCrcB, 7));
+  EXPECT_FALSE(u.run({"gcc", "-o", "prog", "old.o", "a.o"}));
+  EXPECT_EQ(u.error(), "Object/Library file 'old.o' does not match map file '/m/a.cwm' (CRC mismatch)");
+}
+
 TEST(LinkTest, MissingLinkFileWarnsThenFailsToOpen) {
   GccBuild t;
   EXPECT_FALSE(t.run({"gcc", "-o", "prog", "gone.o"}));
@@ -187,18 +207,34 @@ TEST(LinkTest, SharedLibraryGetsItsOwnMasterMapAndSkipsLinkedLibraries) {
 }
 
 // -l takes a shared library before an archive in the same directory, as
-// the linker does, unless the link is static: the modules of an archive the
-// linker does not use are not the program's.
+// the linker does, unless the link is static or -Wl,-Bstatic is in force at
+// that -l: the modules of an archive the linker does not use are not the
+// program's.
 TEST(LinkTest, LibraryReferencePrefersTheSharedLibrary) {
-  for (const bool static_link : {false, true}) {
+  struct Case {
+    Words before, after;
+    bool archive;
+  };
+  const Case cases[] = {
+      {{}, {}, false},
+      {{}, {"-static"}, true},
+      {{"-Wl,-Bstatic"}, {}, true},
+      {{"-Wl,-Bstatic", "-Wl,-Bdynamic"}, {}, false},
+      {{"-Wl,-dn"}, {"-Wl,-Bdynamic"}, true},
+      {{}, {"-Wl,-Bstatic", "-lc"}, false},
+  };
+  for (const Case& c : cases) {
     Link t;
     t.files.add("lib/libb.so", object_text("/m/B.cwm", kCrcB, 5) + "@(//)CovInstr 11/14/23");
-    Words command = {"gcc", "-o", "prog", "a.o", "-Llib", "-lb"};
-    if (static_link) command.push_back("-static");
+    Words command = {"gcc", "-o", "prog", "a.o", "-Llib"};
+    command.insert(command.end(), c.before.begin(), c.before.end());
+    command.push_back("-lb");
+    command.insert(command.end(), c.after.begin(), c.after.end());
     ASSERT_TRUE(t.run(command)) << t.error();
     const std::string master = t.files.content("/cwd/prog.mmp").value_or("");
-    EXPECT_EQ(master.find("/m/B.cwm") != std::string::npos, static_link) << master;
-    EXPECT_TRUE(t.printed(static_link ? "spanrun: Using `lib/libb.a' as -lb\n" : "spanrun: Using `lib/libb.so' as -lb\n"));
+    EXPECT_EQ(master.find("/m/B.cwm") != std::string::npos, c.archive) << master;
+    EXPECT_TRUE(t.printed(c.archive ? "spanrun: Using `lib/libb.a' as -lb\n" : "spanrun: Using `lib/libb.so' as -lb\n"))
+        << ::testing::PrintToString(command);
   }
 }
 

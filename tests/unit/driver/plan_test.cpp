@@ -15,13 +15,27 @@ using testing::kInstcc;
 using testing::Words;
 namespace fs = std::filesystem;
 
+// A command that does not link hands what it has of a link to the compiler
+// all the same (which warns about an object, fails on a missing file): the
+// compile that makes the output gets those words, once, before its -x.
+TEST(Plan, CompileOnlyPassesItsLinkWordsToTheCompile) {
+  GccBuild t;
+  t.source("a.c");
+  ASSERT_TRUE(t.run({"gcc", "-c", "-O2", "a.c", "/arch:AVX", "-lm", "-Wl,-z,now", "-o", "a.o"})) << t.error();
+  ASSERT_EQ(t.runs.size(), 3u);
+  EXPECT_EQ(t.commands(2), (Words{"gcc", "-c", "-O2", "/arch:AVX", "-lm", "-Wl,-z,now", "-x", "cpp-output",
+                                  "/cwd/a.instr.i", "-o", "a.o"}));
+  // The preprocessing does not see them.
+  EXPECT_EQ(t.commands(0), (Words{"gcc", "-E", "-C", "-D__SPANLIGHT__", "-O2", "-x", "c", "a.c", "-o", "a.i"}));
+}
+
 TEST(Plan, CompileOnlyPreprocessesInstrumentsAndCompilesTheInstrumentedText) {
   GccBuild t;
   t.source("src/a.c");
   t.state.instrumenter_options.add_flag("-met");
   ASSERT_TRUE(t.run({"gcc", "-c", "-O2", "-DX=1", "-Iinc", "-g", "src/a.c", "-o", "obj/a.o"})) << t.error();
   ASSERT_EQ(t.runs.size(), 3u);
-  EXPECT_EQ(t.commands(0), (Words{"gcc", "-E", "-D__SPANLIGHT__", "-O2", "-DX=1", "-Iinc", "-g", "-x", "c", "src/a.c",
+  EXPECT_EQ(t.commands(0), (Words{"gcc", "-E", "-C", "-D__SPANLIGHT__", "-O2", "-DX=1", "-Iinc", "-g", "-x", "c", "src/a.c",
                                   "-o", "obj/a.i"}));
   EXPECT_EQ(t.commands(1), (Words{kInstcc, "-cdc", "-met", "-config:gcc12_c", "src/a.c", "obj/a.i", "obj/a.instr.i",
                                   "/cwd/obj/a.cwm", kFilterFile, "cov033a1b2c4src_a_c"}));
@@ -36,7 +50,7 @@ TEST(Plan, CompileOnlyPreprocessesInstrumentsAndCompilesTheInstrumentedText) {
   EXPECT_EQ(file.names, (Words{"src/a.c", "obj/a.i", "obj/a.instr.i", "obj/a.o"}));
   EXPECT_EQ(file.kinds, (Words{"source", "preprocessed", "preprocessed", "object"}));
   EXPECT_TRUE(t.printed("spanrun: Executing plans\n"
-                        "spanrun: Executing command: gcc -E -D__SPANLIGHT__ -O2 -DX=1 -Iinc -g -x c src/a.c -o obj/a.i \n"
+                        "spanrun: Executing command: gcc -E -C -D__SPANLIGHT__ -O2 -DX=1 -Iinc -g -x c src/a.c -o obj/a.i \n"
                         "spanrun: Instrumenting     [src/a.c]\n"));
   EXPECT_TRUE(t.printed("spanrun: Using parser configuration flags `-config:gcc12_c'\n"));
 }
@@ -46,7 +60,7 @@ TEST(Plan, CxxSourcesUseTheirOwnCommandsAndExtensions) {
   t.source("b.cc");
   ASSERT_TRUE(t.run({"g++", "-c", "-std=c++17", "b.cc"})) << t.error();
   ASSERT_EQ(t.runs.size(), 3u);
-  EXPECT_EQ(t.commands(0), (Words{"g++", "-E", "-D__SPANLIGHT__", "-std=c++17", "-x", "c++", "b.cc", "-o", "b.ii"}));
+  EXPECT_EQ(t.commands(0), (Words{"g++", "-E", "-C", "-D__SPANLIGHT__", "-std=c++17", "-x", "c++", "b.cc", "-o", "b.ii"}));
   EXPECT_EQ(t.commands(1)[2], "-config:gcc12_c++");
   EXPECT_EQ(t.commands(1)[5], "b.instr.ii");
   EXPECT_EQ(t.commands(2), (Words{"g++", "-c", "-std=c++17", "-x", "c++-cpp-output", "/cwd/b.instr.ii", "-o", "b.o"}));
@@ -107,7 +121,7 @@ TEST(Plan, DependencyFilesKeepTheirNamesAndTargets) {
     Words command = {"gcc", "-c", "a.c", "-o", "x/foo.o"};
     command.insert(command.end(), c.flags.begin(), c.flags.end());
     ASSERT_TRUE(t.run(command)) << t.error();
-    Words expected = {"gcc", "-E", "-D__SPANLIGHT__"};
+    Words expected = {"gcc", "-E", "-C", "-D__SPANLIGHT__"};
     expected.insert(expected.end(), c.expected.begin(), c.expected.end());
     expected.insert(expected.end(), {"-x", "c", "a.c", "-o", "x/foo.i"});
     EXPECT_EQ(t.commands(0), expected) << ::testing::PrintToString(c.flags);

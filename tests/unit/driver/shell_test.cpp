@@ -378,5 +378,16 @@ TEST_F(ShellTest, NoInputFilesRunsTheOriginalCommand) {
   EXPECT_EQ(runner_.calls.back().arguments, (Words{"cc", "-c"}));
 }
 
+// libtool copies the compiler command's -m... and -q... words into its link
+// of a shared library: the driver's own options come back after the tool.
+TEST_F(ShellTest, CopiesOfTheDriversOptionsAfterTheToolAreLeftOut) {
+  EXPECT_EQ(run({"-mcc", "-q", "cc", "-E", "a.c", "-mcc", "-q"}), 0);
+  ASSERT_EQ(runner_.calls.size(), 1u);
+  EXPECT_EQ(runner_.calls[0].arguments, (Words{"cc", "-E", "a.c"}));
+  // Only copies: an option the driver was not given reaches the tool.
+  EXPECT_EQ(run({"-cdc", "cc", "-E", "a.c", "-mcc"}), 1);
+  EXPECT_EQ(last_line(), "spanrun error: Unrecognized option in command line: -mcc");
+}
+
 }  // namespace
 }  // namespace spanlight::driver

@@ -123,6 +123,19 @@ TEST(Directives, NameIsTheQuotedStringWithEscapesUndone) {
   }
 }
 
+// gcc -g names the working directory in a marker of its own, second in
+// its output: no file, and the lines after it stay those of the file before.
+TEST(Directives, WorkingDirectoryMarkerIsNoFile) {
+  FileTable files;
+  files.register_original("d.c");
+  const LexResult r =
+      lex_all("# 0 \"d.c\"\n# 0 \"/some/dir//\"\n# 0 \"<built-in>\"\n# 1 \"d.c\"\nx", settings_for("gcc12_c"), &files);
+  ASSERT_EQ(files.file_count(), 2u);
+  EXPECT_EQ(files.file(1).name, "<built-in>");
+  EXPECT_EQ(r.file_name, "d.c");
+  EXPECT_EQ(r.pass_through.size(), 4u);  // still written for the compiler
+}
+
 TEST(Directives, EveryHashLineIsQueuedWithItsLine) {
   const LexResult r = lex_all("int a;\n#pragma weak b\n# 4 \"m.c\"\nint\n#ident \"x\"", settings_for("gcc12_c"));
   ASSERT_EQ(r.pass_through.size(), 3u);

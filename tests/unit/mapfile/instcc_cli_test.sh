@@ -103,9 +103,9 @@ printf '#offsetvar\ncov0123abc\n#language\nC\n#coverages\n#includes\n' | cmp -s 
   fail "map sections offsetvar..includes: $(cat head.txt)"
 grep -qx '/usr/include/stdio.h' prog.cwm || fail "#includes does not name stdio.h"
 grep -qx '#mainfile' prog.cwm || fail "no #mainfile block"
-# The identification strings end the instrumented text.
-tail -n 2 prog.inst.c | grep -q '^char coVM_23abc\[\] = "@(\$):coVM:prog.cwm";$' || fail "no coVM string"
-tail -n 1 prog.inst.c | grep -Eq '^char coVR_23abc\[\] = "@\(\$\):coVR:[0-9a-f]{8}:[0-9a-f]{8}:[0-9a-f]{8}:0:prog.cwm";$' ||
+# The identification strings end the instrumented text, local to the module.
+tail -n 2 prog.inst.c | grep -Eq '^static char coVM_23abc\[\] __attribute__\(\(used\)\) = "@\(\$\):coVM:prog.cwm";$' || fail "no coVM string"
+tail -n 1 prog.inst.c | grep -Eq '^static char coVR_23abc\[\] __attribute__\(\(used\)\) = "@\(\$\):coVR:[0-9a-f]{8}:[0-9a-f]{8}:[0-9a-f]{8}:0:prog.cwm";$' ||
   fail "no coVR string: $(tail -n 1 prog.inst.c)"
 gcc -c -Wall -o prog.o prog.c && gcc -o prog prog.o || fail "the original does not build"
 gcc -c -o prog.inst.o prog.inst.c && gcc -o prog.inst prog.inst.o || fail "the rewritten text does not compile"

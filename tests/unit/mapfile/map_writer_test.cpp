@@ -127,6 +127,10 @@ TEST(MapWriter, IdentificationStrings) {
   EXPECT_EQ(identification_strings("/tmp/m.cwm", "cov", 1, 2, 3, 4),
             "\nchar coVM_[] = \"@($):coVM:/tmp/m.cwm\";\n"
             "char coVR_[] = \"@($):coVR:00000001:00000002:00000003:4:/tmp/m.cwm\";\n");
+  // Local to the module for gcc: the same texts, in static arrays kept.
+  EXPECT_EQ(identification_strings("/tmp/m.cwm", "cov0123abc", 1, 2, 3, 4, true),
+            "\nstatic char coVM_23abc[] __attribute__((used)) = \"@($):coVM:/tmp/m.cwm\";\n"
+            "static char coVR_23abc[] __attribute__((used)) = \"@($):coVR:00000001:00000002:00000003:4:/tmp/m.cwm\";\n");
 }
 
 }  // namespace

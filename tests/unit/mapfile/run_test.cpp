@@ -218,7 +218,7 @@ TEST_F(RunTest, CompleteRunWritesInstrumentedTextAndMap) {
   const std::uint32_t source_crc = checksum_of(source);
   const std::uint32_t token_crc = checksum_of("int x;STMTSTMTSTMT");
   EXPECT_EQ(read("a.inst.c"), source + identification_strings(path("a.cwm"), "cov0123abc", original_crc, source_crc,
-                                                              token_crc, 3));
+                                                              token_crc, 3, /*module_local=*/true));
   char crcs[100];
   std::snprintf(crcs, sizeof crcs, "%ld %08lx %08lx %08lx", modification_time_of(path("a.c")),
                 static_cast<unsigned long>(original_crc), static_cast<unsigned long>(source_crc),

@@ -197,17 +197,13 @@ TEST(Conditions, NegatedDecisionHasOneConditionAndTableFT) {
   EXPECT_EQ(decisions(r)[0].table, std::optional<std::string>("FT"));
 }
 
-// The count passed to RTIL_MccDecision is that of its condition records,
-// the childless condition of an empty `for` clause included.
-TEST(Conditions, CountOfConditionsIncludesTheChildlessOne) {
+// The empty condition of `for (;;)` is no decision, at every level: the
+// compiler still sees that the loop never ends.
+TEST(Conditions, EmptyForConditionIsNoDecision) {
   const RunResult r = instrument("void f(void) { for (;;) break; }", at_level(kMccLevel & ~kFunctionBit));
   ASSERT_TRUE(r.ok) << r.errors;
-  EXPECT_EQ(rewritten(r),
-            "void f ( void ) { for ( ; (RTIL_MccStart(V+0), RTIL_MccDecision(V+0, 2, ( RTIL_MccCondition(V+1, 0,  1)  "
-            ") != 0 , 1 ) ) ; ) break ; } ");
-  ASSERT_EQ(decisions(r).size(), 1u);
-  EXPECT_EQ(condition_locations(decisions(r)[0]), (std::vector<unsigned>{1}));
-  EXPECT_EQ(decisions(r)[0].table, std::optional<std::string>("TF"));
+  EXPECT_EQ(rewritten(r), "void f ( void ) { for ( ; ; ) break ; } ");
+  EXPECT_TRUE(decisions(r).empty());
 }
 
 }  // namespace

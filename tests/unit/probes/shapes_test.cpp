@@ -22,11 +22,12 @@ TEST(Shapes, ExactText) {
       {"if (a && b) with multiple conditions", kMccLevel & ~kFunctionBit, "int f(int a, int b) { if (a && b) a = 2; }",
        "int f ( int a , int b ) { if ( (RTIL_MccStart(V+0), RTIL_MccDecision(V+0, 6, ( RTIL_MccCondition(V+1, 0, "
        "( a  ) != 0 ) && RTIL_MccCondition(V+2, 1, ( b  ) != 0 )  ) != 0 , 2 ) ) ) a = 2 ; } "},
+      // No probe in the empty condition, which the compiler must see as
+      // the loop that never ends.
       {"for (;;) at the default level", kDefaultLevel, "void f(void) { for (;;) break; }",
-       "void f ( void ) {  RTIL_FuncEntry(V+0); { for ( ; RTIL_Decision(V+1, ( RTIL_Condition(V+2,  1)  ) != 0  ) "
-       "; ) break ;  }} "},
+       "void f ( void ) {  RTIL_FuncEntry(V+0); { for ( ; ; ) break ;  }} "},
       {"for (;;) with decisions only", kDecisionBit, "void f(void) { for (;;) break; }",
-       "void f ( void ) { for ( ; RTIL_Decision(V+0, ( 1  ) != 0  ) ; ) break ; } "},
+       "void f ( void ) { for ( ; ; ) break ; } "},
       {"switch", kDefaultLevel, "void f(int k) { switch (k) { case 1: f(); default: g(); } }",
        "void f ( int k ) {  RTIL_FuncEntry(V+0); { { int __sepuku_bit__ = 1; RTIL_SwitchStart(V+1);switch ( k ) "
        "{ case 1 : RTIL_Case(V+2, &__sepuku_bit__);f ( ) ; default : RTIL_Case(V+3, &__sepuku_bit__);g ( ) ; }  "
@@ -51,7 +52,9 @@ TEST(Shapes, ExactText) {
       {"case before a switch", kDecisionBit,
        "void f(int j, int k) { switch (j) { case 1: switch (k) { default: ; } } }",
        "void f ( int j , int k ) { { int __sepuku_bit__ = 1; RTIL_SwitchStart(V+0);switch ( j ) { case 1 : "
-       "RTIL_Case(V+1, &__sepuku_bit__);{ int __sepuku_bit__ = 1; RTIL_SwitchStart(V+2);switch ( k ) { default : "
+       "RTIL_Case(V+1, &__sepuku_bit__);\n#pragma GCC diagnostic push\n#pragma GCC diagnostic ignored \"-Wshadow\"\n"
+       "# 1 \"m.c\"\n{ int __sepuku_bit__ = 1;\n#pragma GCC diagnostic pop\n# 1 \"m.c\"\n RTIL_SwitchStart(V+2);"
+       "switch ( k ) { default : "
        "RTIL_Case(V+3, &__sepuku_bit__);; }  RTIL_SwitchEnd(V+4, &__sepuku_bit__); } }  "
        "RTIL_SwitchEnd(V+5, &__sepuku_bit__); } } "},
       // A case label right before `}` still has its probe.
@@ -110,6 +113,39 @@ TEST(Shapes, NoDecisionProbeWhereTheCompilerEvaluates) {
     EXPECT_EQ(count_of(r.output, "Decision(V"), 0u) << text << "\n" << rewritten(r);
     EXPECT_TRUE(r.files.file(0).decisions.empty()) << text;
   }
+}
+
+// What the compiler reads about falling into a label stays true: the
+// comment before a label is written again before it, and a probe that
+// stands where the source went straight on into a label is marked as
+// falling through.
+TEST(Shapes, FallingIntoLabels) {
+  const RunResult r = instrument(
+      "void f(int k) { switch (k) { case 1: g(); /* FALLTHRU */ case 2: case 3: g(); // fall through\n"
+      "default: g(); } }",
+      at_level(kDecisionBit));
+  ASSERT_TRUE(r.ok) << r.errors;
+  EXPECT_EQ(rewritten(r),
+            "void f ( int k ) { { int __sepuku_bit__ = 1; RTIL_SwitchStart(V+0);switch ( k ) { case 1 : "
+            "RTIL_Case(V+1, &__sepuku_bit__);g ( ) ; /* FALLTHRU */ case 2 : RTIL_Case(V+2, &__sepuku_bit__);"
+            "__attribute__((fallthrough)); case 3 : RTIL_Case(V+3, &__sepuku_bit__);g ( ) ; \n"
+            "/* fall through*/ default : RTIL_Case(V+4, &__sepuku_bit__);g ( ) ; }  RTIL_SwitchEnd(V+5, &__sepuku_bit__); "
+            "} } ");
+}
+
+// A switch inside another declares its flag again: only that declaration is
+// kept from -Wshadow, between pragmas on lines of their own, after which a
+// line marker puts the numbering back.
+TEST(Shapes, InnerSwitchFlagWithoutShadowWarning) {
+  const RunResult r = instrument("# 1 \"s.c\"\nvoid f(int k) {\n switch (k) { case 1: switch (k) { default: ; } } }",
+                                 at_level(kDecisionBit));
+  ASSERT_TRUE(r.ok) << r.errors;
+  EXPECT_NE(r.output.find("RTIL_Case(V+1, &__sepuku_bit__);\n#pragma GCC diagnostic push\n"
+                          "#pragma GCC diagnostic ignored \"-Wshadow\"\n# 2 \"s.c\"\n{ int __sepuku_bit__ = 1;\n"
+                          "#pragma GCC diagnostic pop\n# 2 \"s.c\"\n RTIL_SwitchStart(V+2);switch"),
+            std::string::npos)
+      << r.output;
+  EXPECT_EQ(count_of(r.output, "#pragma"), 3u) << "the outer switch declares its flag plainly";
 }
 
 TEST(Shapes, ExcludedFunctionIsWrittenUnchanged) {

@@ -44,7 +44,8 @@ TEST(Cells, FittingTextToItsWidth) {
 }
 
 // calc.c at multiple-condition level with tables, and src/full.c, whose
-// only function was entered:
+// only function, which lies in the file src/full_main.c that it includes,
+// was entered:
 //   add       entered; decision 1 both outcomes, rows TT and FX seen,
 //             condition 2 both outcomes, condition 3 true only
 //   classify  entered; statement 9 and case 11 hit, case 12 not; decision
@@ -55,7 +56,8 @@ class Output : public ::testing::Test {
   Output() {
     const std::string full =
         "#module_name\nsrc/full.c\n#crcs\n-1 00001111 00000000 00000000\n#num_locs\n2\n#language\nC\n"
-        "#coverages\nmcc\n#includes\n#mainfile\n#functions\nmain( void ) - 2 0 2 1 3 : 0 2 : 3\n";
+        "#coverages\nmcc\n#includes\nsrc/full_main.c\n#mainfile\n#functions\n"
+        "#includefile\n#functions\nmain( void ) - 2 0 2 1 3 : 0 2 : 3\n";
     const std::string mmp = dir_.write(
         "app.mmp", master_map(77, {{"calc.cwm", 17, calc_map("mcc", "0000abcd", " %TTFXTF", "src/calc.c")},
                                    {"full.cwm", 2, full}}));
@@ -110,7 +112,8 @@ TEST_F(Output, ReportTexts) {
        "         Branch 14:            T -\n"
        "      empty( void )           0.00    \n"
        "   full.c                100.00    \n"
-       "      main( void )          100.00    \n"},
+       "      main( void )          100.00    \n"
+       "         File: src/full_main.c\n"},
       {"-cdc", 5,
        "Condition/Decision Coverage results for 'app.cvr'.\n"
        "app.cvr                62.50    \n"
@@ -132,7 +135,8 @@ TEST_F(Output, ReportTexts) {
        "                                  Cond1      H      -    \n"
        "      empty( void )           0.00    \n"
        "   full.c                100.00    \n"
-       "      main( void )          100.00    \n"},
+       "      main( void )          100.00    \n"
+       "         File: src/full_main.c\n"},
       {"-mcc", 6,
        "Multiple Condition Coverage results for 'app.cvr'.\n"
        "app.cvr                54.55    \n"
@@ -154,7 +158,8 @@ TEST_F(Output, ReportTexts) {
        "                                  T       |  H  \n"
        "      empty( void )           0.00    \n"
        "   full.c                100.00    \n"
-       "      main( void )          100.00    \n"},
+       "      main( void )          100.00    \n"
+       "         File: src/full_main.c\n"},
       {"-fc -func", 1,
        "Function Coverage results for 'app.cvr'.\n"
        "app.cvr                75.00    \n"
