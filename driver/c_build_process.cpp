@@ -23,9 +23,12 @@ bool CBuildProcess::execute() {
     messages.warning("No input files specified");
     return run_original_command();
   }
-  // An input that is not there: the compiler says so in its own words.
+  // A source that is not there: the compiler says so in its own words.
+  // (Objects and libraries may still be found on the library path.)
   for (const InputFile& file : files_) {
-    if (file.attributes.has("input") && !context_.files.exists(file.typed_name())) {
+    const auto kind = kind_named(file.current_kind());
+    const bool source = kind == FileKind::kSource || kind == FileKind::kPreprocessed;
+    if (source && file.attributes.has("input") && !context_.files.exists(file.typed_name())) {
       messages.verbose("Executing original command");
       return run_original_command();
     }

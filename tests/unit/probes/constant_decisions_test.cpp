@@ -86,7 +86,7 @@ TEST(ConstantDecisions, NoProbesWhereOnlyAConstantAnswerLeads) {
   const RunResult r = instrument(tolower_body, at_level(kMccLevel | kStatementBit));
   ASSERT_TRUE(r.ok) << r.errors;
   EXPECT_TRUE(decisions(r).empty()) << rewritten(r);
-  EXPECT_EQ(count_of(r.output, "__c < -128 ||"), 1u) << rewritten(r);  // written, not wrapped
+  EXPECT_EQ(count_of(r.output, "__c < - 128 ||"), 1u) << rewritten(r);  // written, not wrapped
   EXPECT_FALSE(probed(r.output, "__res = __c <")) << rewritten(r);
   EXPECT_TRUE(probed(r.output, "__res = tolower")) << rewritten(r);
   EXPECT_TRUE(probed(r.output, R"(__res = \( \* __ctype)")) << rewritten(r);
