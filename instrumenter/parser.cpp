@@ -491,9 +491,9 @@ void Parser::pass_condition(CPPGPNode* node, CPPGPNode* inner) {
 // The decision's conditions are the leaves of its condition tree: operands
 // of `&&`, `||` and `!` that are none of these, seen through parentheses.
 // Anything else (a call, an assignment, a comparison) is one atomic
-// condition, whatever `&&` or `||` it holds inside.
-// A decision the compiler settles can never go both ways: no probe, and a
-// constant condition inside a decision is no condition either.
+// condition, whatever `&&` or `||` it holds inside. A decision the compiler
+// settles can never go both ways: no probe; nor is a constant operand of
+// `&&` or `||` a condition.
 void Parser::decision(CPPGPNode* expression) {
   if (!expression || expression->is_token() || expression->has(kMarkFolded) || is_constant_expression(expression))
     return;
