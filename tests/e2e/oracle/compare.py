@@ -35,8 +35,8 @@ import sys
 
 RULES = collections.OrderedDict([
     ("folded",
-     "constant condition (sizeof comparisons, constant macros): clang folds "
-     "it and llvm-cov reports no outcomes; instcc measures it like any other"),
+     "condition clang folds that is no constant expression to instcc (an "
+     "enumerator, x * 0): llvm-cov reports no outcomes, instcc measures it"),
     ("system-macro",
      "condition spelled in a system header's macro (ctype.h, waitstatus.h): "
      "clang maps no region into system headers"),
