@@ -109,6 +109,9 @@ struct CPPGPNode {
   CPPGPNode* parameters() const { return static_cast<CPPGPNode*>(extra); }
 };
 
+// Whether `node` is the token `code` (null is none).
+inline bool is_token(const CPPGPNode* node, int code) { return node && node->is_token() && node->kind == code; }
+
 // Nodes allocated and freed over the run.
 struct NodeCounters {
   std::uint64_t allocated = 0;

@@ -45,8 +45,6 @@ bool answered_from_types(int code) {
          code == GNU_TYPE_TRAIT;
 }
 
-bool is_token(const CPPGPNode* node, int code) { return node && node->is_token() && node->kind == code; }
-
 // `( e )` gives e, `(T) e` gives e, `__extension__ e` gives e, `e ;` gives e.
 const CPPGPNode* unwrapped(const CPPGPNode* node) {
   const Kinds& k = kinds();
