@@ -22,7 +22,9 @@ bench: all
 	@bash bench/run.sh $(BUILD)
 
 # The main job: the sample program instrumented, built, run and reported.
-demo: all
+# Builds only what the demo needs; `make` and `make check` build everything.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target demo
 	@bash scripts/demo.sh $(abspath $(BUILD))
 
 # Copies the installation tree (CW_HOME) to PREFIX.

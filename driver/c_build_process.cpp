@@ -1,7 +1,9 @@
 #include "driver/c_build_process.h"
 
+#include "driver/file_system.h"
 #include "driver/messages.h"
 #include "driver/temp_files.h"
+#include "support/pathname.h"
 
 namespace spanlight::driver {
 
@@ -20,6 +22,16 @@ bool CBuildProcess::execute() {
   if (files_.empty()) {
     messages.warning("No input files specified");
     return run_original_command();
+  }
+  // A source that is not there: the compiler says so in its own words.
+  // (Objects and libraries may still be found on the library path.)
+  for (const InputFile& file : files_) {
+    const auto kind = kind_named(file.current_kind());
+    const bool source = kind == FileKind::kSource || kind == FileKind::kPreprocessed;
+    if (source && file.attributes.has("input") && !context_.files.exists(file.typed_name())) {
+      messages.verbose("Executing original command");
+      return run_original_command();
+    }
   }
   plans_.clear();
   plans_.resize(files_.size());
@@ -41,14 +53,25 @@ bool CBuildProcess::execute_plans() {
   for (std::size_t i = 0; i < files_.size(); ++i) {
     for (const auto& step : plans_[i]) {
       if (!step->run(files_[i])) {
+        // No map without its object, as the compiler leaves no object.
+        if (!files_[i].map_file.empty()) context_.temp_files.add_file(files_[i].map_file);
         context_.temp_files.remove_files();
         return fail(step->last_error());
       }
     }
     if (!plans_[i].empty()) context_.temp_files.remove_files();
   }
-  if (stage_ == 5) return link();
-  return true;
+  if (stage_ != 5) return true;
+  // The objects of a link from sources go when the run ends.
+  for (std::size_t i = 0; i < files_.size(); ++i)
+    if (!plans_[i].empty()) context_.temp_files.add_file(files_[i].current_name());
+  return link();
+}
+
+std::string CBuildProcess::run_directory() {
+  const std::string directory =
+      path::join(output_directory(FileKind::kObject), ".spanrun." + std::to_string(context_.process_id));
+  return context_.temp_files.add_directory(directory) ? directory : std::string();
 }
 
 }  // namespace spanlight::driver

@@ -71,6 +71,10 @@ class CBuildProcess : public BuildProcess {
   // preprocessed and instrumented text): the source's base name, unless
   // the command names its output and that output's base name is another.
   std::string module_base(const InputFile& file, FileKind target) const;
+  // The directory of this run's own files beside the objects (the offset
+  // module, the objects of a link from sources): created and registered for
+  // removal at the end of the run; empty when it cannot be created.
+  std::string run_directory();
 
  protected:
   // Runs the plans in command order, removing temporary files after each

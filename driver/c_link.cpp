@@ -117,10 +117,8 @@ bool CBuildProcess::generate_covmap(const std::string& executable, const std::ve
 
   // The offset module and its object live in a directory of this run's own,
   // so that links running side by side in one directory never share them.
-  const std::string directory =
-      path::join(output_directory(FileKind::kObject), ".spanrun." + std::to_string(context_.process_id));
-  if (!context_.temp_files.add_directory(directory))
-    return fail("Couldn't create directory `" + directory + "' for the offset module");
+  const std::string directory = run_directory();
+  if (directory.empty()) return fail("Couldn't create a directory for the offset module");
   const std::string source = path::join(directory, "_covmap.c");
   context_.temp_files.add_file(source);
   if (!generator.write(source, master_map, build_time)) return fail(generator.last_error());

@@ -65,7 +65,13 @@ bool CBuildProcess::build_plan(InputFile& file, Plan& plan) {
       file.instrumented = true;
     }
   }
-  return add_conversion(file, current, target, false, plan);
+  if (stage_ != 5) return add_conversion(file, current, target, false, plan);
+  // A link from sources leaves no objects behind, as the compiler's own
+  // does not: they are made in the run's own directory.
+  const std::string directory = run_directory();
+  if (directory.empty()) return fail("Couldn't create a directory for the objects of `" + file.typed_name() + "'");
+  return add_conversion(file, current, target, false, plan, {},
+                        path::join(std::string(path::base_name(directory)), std::string(path::stem(file.typed_name()))));
 }
 
 bool CBuildProcess::add_conversion(InputFile& file, FileKind from, FileKind to, bool temporary, Plan& plan,
@@ -168,7 +174,8 @@ bool CBuildProcess::add_instrumentation(InputFile& file, const std::string& prep
       return fail(std::string("Internal error: couldn't find mandatory probeweave argument ") + name);
     arguments.push_back(value->second);
   }
-  plan.push_back(std::make_unique<InstrumentationStep>(context_, std::move(arguments), options.values["instr_file"]));
+  plan.push_back(
+      std::make_unique<InstrumentationStep>(context_, std::move(arguments), options.values["instr_file"], map_file));
   return true;
 }
 

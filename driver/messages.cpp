@@ -43,6 +43,7 @@ bool Messages::shown(Level level) const {
       return quiet_level_ == 0 && verbose_;
     case Level::kWarning:
     case Level::kError:
+    case Level::kNote:
       return quiet_level_ < 2;
   }
   return false;
@@ -53,6 +54,7 @@ void Messages::print(Level level, std::string_view pattern, std::initializer_lis
   std::string line;
   switch (level) {
     case Level::kInfo:
+    case Level::kNote:
       break;
     case Level::kVerbose:
       line = program_name_ + ": ";

@@ -36,7 +36,9 @@ std::string format(std::string_view pattern, std::initializer_list<FormatArg> ar
 
 class Messages {
  public:
-  enum class Level { kInfo, kVerbose, kWarning, kError };
+  // kNote: a line that explains the error before it; shown with errors,
+  // without a prefix.
+  enum class Level { kInfo, kVerbose, kWarning, kError, kNote };
 
   explicit Messages(std::ostream& out) : out_(out) {}
 
@@ -61,6 +63,9 @@ class Messages {
   }
   void error(std::string_view pattern, std::initializer_list<FormatArg> args = {}) {
     print(Level::kError, pattern, args);
+  }
+  void note(std::string_view pattern, std::initializer_list<FormatArg> args = {}) {
+    print(Level::kNote, pattern, args);
   }
   void print(Level level, std::string_view pattern, std::initializer_list<FormatArg> args);
 

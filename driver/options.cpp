@@ -45,7 +45,7 @@ std::size_t parse_options(const std::vector<std::string>& words, std::size_t fir
         if (!state.covmap_opts.empty()) state.covmap_opts += ' ';
         state.covmap_opts += value;
       }
-    } else if (is_one_of(word, {"-h", "-?", "-help"})) {
+    } else if (is_one_of(word, {"-h", "-?", "-help", "--help"})) {
       options.help = true;
     } else if (word == "-v") {
       options.verbose = true;

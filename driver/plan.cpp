@@ -60,12 +60,13 @@ bool ConversionStep::run(InputFile& file) {
 }
 
 InstrumentationStep::InstrumentationStep(BuildContext& context, std::vector<std::string> arguments,
-                                         std::string output)
-    : context_(context), arguments_(std::move(arguments)), output_(std::move(output)) {}
+                                         std::string output, std::string map_file)
+    : context_(context), arguments_(std::move(arguments)), output_(std::move(output)), map_file_(std::move(map_file)) {}
 
 bool InstrumentationStep::run(InputFile& file) {
   context_.messages.verbose("Instrumenting     [%s]", {file.typed_name()});
   context_.temp_files.add_file(output_);
+  file.map_file = map_file_;
   if (!context_.runner.run(arguments_)) return fail("Couldn't execute probeweave: " + context_.runner.last_error());
   file.names.push_back(output_);
   file.kinds.push_back(kind_name(FileKind::kPreprocessed));

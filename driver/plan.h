@@ -26,6 +26,7 @@ struct InputFile {
   std::vector<std::string> kinds;  // kind names, in step with `names`
   AttributeSet attributes;         // `file`, `lang`, `input`, `link`, ...
   bool instrumented = false;
+  std::string map_file;  // the module map instcc has written in this run, if any
 
   const std::string& typed_name() const { return names.front(); }
   const std::string& current_name() const { return names.back(); }
@@ -78,8 +79,9 @@ class ConversionStep : public Step {
 class InstrumentationStep : public Step {
  public:
   // `arguments`: the program, its flags and the six file arguments;
-  // `output` is the instrumented file.
-  InstrumentationStep(BuildContext& context, std::vector<std::string> arguments, std::string output);
+  // `output` is the instrumented file, `map_file` the module map.
+  InstrumentationStep(BuildContext& context, std::vector<std::string> arguments, std::string output,
+                      std::string map_file);
 
   bool run(InputFile& file) override;
 
@@ -90,6 +92,7 @@ class InstrumentationStep : public Step {
   BuildContext& context_;
   std::vector<std::string> arguments_;
   std::string output_;
+  std::string map_file_;
 };
 
 using Plan = std::vector<std::unique_ptr<Step>>;

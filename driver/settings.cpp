@@ -41,26 +41,25 @@ std::optional<std::string> user_home_directory(const Environment& environment) {
   return std::nullopt;
 }
 
+std::vector<std::string> settings_file_places(const std::string& name, const std::string& cw_home,
+                                              const Environment& environment) {
+  std::vector<std::string> places{name};
+  if (const auto home = user_home_directory(environment)) places.push_back(path::join(*home, name));
+  places.push_back(path::join(cw_home, name));
+  return places;
+}
+
 bool find_settings_file(const std::string& name, const std::string& cw_home, const FileSystem& files,
                         const Environment& environment, Messages& messages, std::string& found,
                         std::string& error) {
-  if (files.exists(name)) {
-    found = name;
-    return true;
-  }
-  if (const auto home = user_home_directory(environment)) {
-    const std::string candidate = path::join(*home, name);
-    if (files.exists(candidate)) {
-      found = candidate;
+  const std::vector<std::string> places = settings_file_places(name, cw_home, environment);
+  for (std::size_t i = 0; i < places.size(); ++i) {
+    if (i == 1 && !user_home_directory(environment))
+      messages.verbose("Cannot access %s file in user's home directory.", {name});
+    if (files.exists(places[i])) {
+      found = places[i];
       return true;
     }
-  } else {
-    messages.verbose("Cannot access %s file in user's home directory.", {name});
-  }
-  const std::string candidate = path::join(cw_home, name);
-  if (files.exists(candidate)) {
-    found = candidate;
-    return true;
   }
   error = "Unable to find " + name;
   return false;

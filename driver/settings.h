@@ -23,8 +23,12 @@ class Messages;
 // The user's home directory: HOMEDRIVE + HOMEPATH when both are set, else HOME.
 std::optional<std::string> user_home_directory(const Environment& environment);
 
-// Looks for a settings file: `name` from the current directory, then in the
-// user's home directory, then in `cw_home`. False with `error` = "Unable to
+// Where a settings file is looked for, in order: `name` from the current
+// directory, in the user's home directory (when one is known), in `cw_home`.
+std::vector<std::string> settings_file_places(const std::string& name, const std::string& cw_home,
+                                              const Environment& environment);
+
+// Looks for a settings file in the places above. False with `error` = "Unable to
 // find " + name when none exists.
 bool find_settings_file(const std::string& name, const std::string& cw_home, const FileSystem& files,
                         const Environment& environment, Messages& messages, std::string& found,

@@ -49,7 +49,11 @@ int Shell::run(const std::vector<std::string>& arguments) {
     messages.error("%s", {last_error()});
     return 1;
   }
-  state_.home = *home;
+  // Absolute once, so that a relative CW_HOME still names the same place
+  // wherever the build goes.
+  std::string absolute_home;
+  std::string reason;
+  state_.home = services_.files.absolute(*home, absolute_home, reason) ? absolute_home : *home;
   if (services_.install_interrupt_handler) services_.temp_files.install_interrupt_handler();
 
   bool help_only = false;
@@ -62,7 +66,10 @@ int Shell::run(const std::vector<std::string>& arguments) {
     ok = build_process_->run_original_command();
     if (!ok) fail(build_process_->last_error());
   }
-  if (!ok) messages.error("%s", {last_error()});
+  if (!ok) {
+    messages.error("%s", {last_error()});
+    if (!explanation_.empty()) messages.note("%s", {explanation_});
+  }
   services_.temp_files.set_keep(state_.no_remove);
   services_.temp_files.remove_all();
   return ok ? 0 : 1;
@@ -89,8 +96,11 @@ bool Shell::run_steps(const std::vector<std::string>& arguments, bool& help_only
   const std::vector<std::string> words(arguments.begin() + static_cast<std::ptrdiff_t>(tool_start), arguments.end());
   ToolMatch match;
   std::string error;
-  if (!match_tool(*user_options_, user_options_file_, words, state_.home, messages, match, error))
+  if (!match_tool(*user_options_, user_options_file_, words, state_.home, messages, match, error)) {
+    if (!words.empty() && !words[0].empty() && words[0][0] == '-')
+      explanation_ = "Run `" + messages.program_name() + " -help' to see the usage.";
     return fail(error);
+  }
   state_.build_prefix = match.prefix;
   messages.verbose("Tool options file [%s]", {match.tool_options_path});
   tool_options_ = std::make_unique<ToolOptionsFile>(services_.files, messages);
@@ -126,6 +136,7 @@ bool Shell::load_user_options() {
     if (!find_settings_file("cw_options", state_.home, services_.files, services_.environment, messages,
                             user_options_file_, error)) {
       messages.verbose("%s", {error});
+      explain_search("cw_options");
       return fail("Cound not find cw_options file");
     }
   }
@@ -144,6 +155,7 @@ bool Shell::load_filter() {
     std::string found;
     if (!find_settings_file(name, state_.home, services_.files, services_.environment, messages, found, error)) {
       messages.verbose("%s", {error});
+      explain_search(name);
       return fail("Cound not find cw_filter file");
     }
     name = found;
@@ -156,6 +168,13 @@ bool Shell::load_filter() {
   state_.instrumenter_options.values["filter_file"] = filter_file_;
   filter_ = std::make_unique<Filter>(filter_file_);
   return true;
+}
+
+void Shell::explain_search(const std::string& name) {
+  std::string places;
+  for (const std::string& place : settings_file_places(name, state_.home, services_.environment))
+    places += (places.empty() ? "" : ", ") + place;
+  explanation_ = "Looked for " + name + " in: " + places;
 }
 
 int run_driver(Shell* shell, const std::vector<std::string>& arguments, Messages& messages) {

@@ -59,6 +59,9 @@ class Shell : public LastError {
   bool run_steps(const std::vector<std::string>& arguments, bool& help_only);
   bool load_user_options();
   bool load_filter();
+  // Names the places a settings file was looked for, for the line after the
+  // error.
+  void explain_search(const std::string& name);
 
   ShellServices services_;
   DriverState state_;
@@ -67,6 +70,7 @@ class Shell : public LastError {
   std::string invocation_;
   std::string user_options_file_;
   std::string filter_file_;
+  std::string explanation_;  // printed after the error: what to do about it
   std::unique_ptr<SettingsStore> user_options_;
   std::unique_ptr<Filter> filter_;
   std::unique_ptr<ToolOptionsFile> tool_options_;

@@ -37,6 +37,10 @@ enum NodeMark : std::uint32_t {
   // `__builtin_va_arg_pack_len`); passed up to every node built over it. A
   // decision over it must stay foldable: it gets no probe.
   kMarkFolded = 0x1000,
+  // Runs in no passing test (a failed assertion's report) or only where the
+  // compiler has folded it (the branch `__builtin_constant_p` guards): no
+  // probe of any kind below.
+  kMarkUnprobed = 0x8000,
   // The last statement of a GNU statement expression, whose value is the
   // expression's: its statement probe must not wrap it in braces.
   kMarkValueStatement = 0x4000,
@@ -105,6 +109,9 @@ struct CPPGPNode {
   CPPGPNode* name() const { return static_cast<CPPGPNode*>(entity); }
   CPPGPNode* parameters() const { return static_cast<CPPGPNode*>(extra); }
 };
+
+// Whether `node` is the token `code` (null is none).
+inline bool is_token(const CPPGPNode* node, int code) { return node && node->is_token() && node->kind == code; }
 
 // Nodes allocated and freed over the run.
 struct NodeCounters {

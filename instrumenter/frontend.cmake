@@ -17,6 +17,7 @@ set_target_properties(spanlight_parser PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 add_library(spanlight_frontend STATIC
   cpp_node.cpp
+  decision_rules.cpp
   function_name.cpp
   keywords.cpp
   lexer_state.cpp

@@ -1227,9 +1227,9 @@ expression_statement
 
 selection_statement
   : IF LP expression RP statement
-      { $$ = N($1, $2, $3, $4, $5); MARK($$, kMarkStatement); P->decision($3); }
+      { $$ = N($1, $2, $3, $4, $5); MARK($$, kMarkStatement); P->selection($3, $5, nullptr); }
   | IF LP expression RP statement ELSE statement
-      { $$ = N($1, $2, $3, $4, $5, $6, $7); MARK($$, kMarkStatement); P->decision($3); }
+      { $$ = N($1, $2, $3, $4, $5, $6, $7); MARK($$, kMarkStatement); P->selection($3, $5, $7); }
   | SWITCH LP expression RP statement
       { $$ = N($1, $2, $3, $4, $5); MARK($$, kMarkStatement); MARK($$, kMarkSwitch); }
   /* C++: a condition that declares a variable; a declaration cannot be
@@ -1412,8 +1412,8 @@ cxx_member_name
 postfix_expression
   : primary_expression
   | postfix_expression LB expression RB              { $$ = N($1, $2, $3, $4); }
-  | postfix_expression LP RP                         { $$ = N($1, $2, $3); P->call($$, $1, nullptr); }
-  | postfix_expression LP argument_list RP           { $$ = N($1, $2, $3, $4); P->call($$, $1, $3); }
+  | postfix_expression LP RP                         { $$ = N($1, $2, $3); P->call($$, nullptr); }
+  | postfix_expression LP argument_list RP           { $$ = N($1, $2, $3, $4); P->call($$, $3); }
   | postfix_expression DOT member_name               { $$ = N($1, $2, $3); }
   | postfix_expression ARROW member_name             { $$ = N($1, $2, $3); }
   | postfix_expression DOT cxx_member_name           { $$ = N($1, $2, $3); }
@@ -1543,7 +1543,7 @@ binary_expression
 conditional_expression
   : binary_expression
   | binary_expression QUESTION expression COLON conditional_expression
-      { $$ = N($1, $2, $3, $4, $5); P->decision($1); }
+      { $$ = N($1, $2, $3, $4, $5); P->selection($1, $3, $5); }
   /* GNU `a ?: b` yields `a` itself when it is true, so `a` cannot be
      replaced by its truth value: no decision. */
   | binary_expression QUESTION COLON conditional_expression

@@ -53,8 +53,6 @@ const Kinds& kinds() {
   return k;
 }
 
-bool is_token(const CPPGPNode* node, int code) { return node && node->is_token() && node->kind == code; }
-
 // The operator of a binary or assignment operator token.
 bool binary_operator(int code, OperatorKind& kind) {
   switch (code) {

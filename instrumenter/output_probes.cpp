@@ -20,11 +20,15 @@ std::uint8_t OutputWalk::enter(CPPGPNode* node, const CPPGPNode* parent) {
   if (node->line > output_line_) synchronise(node->line);
   const char* offset = settings_.offset_variable.c_str();
   std::uint8_t opened = 0;
-  if (node->has(kMarkQuiet)) {
+  if (node->has(kMarkQuiet | kMarkUnprobed)) {
     ++quiet_;
     opened |= kOpenedQuiet;
   }
-  if (node->has(kMarkStatement) && level(kStatementBit)) {
+  if (node->has(kMarkUnprobed)) {
+    ++unprobed_;
+    opened |= kOpenedUnprobed;
+  }
+  if (node->has(kMarkStatement) && level(kStatementBit) && !unprobed_) {
     files_.records_at(node->line).statements.push_back({locations_, file_line(node->line)});
     if (node->has(kMarkValueStatement)) {
       // Braces would take the statement expression's value away.
@@ -34,7 +38,7 @@ std::uint8_t OutputWalk::enter(CPPGPNode* node, const CPPGPNode* parent) {
       opened |= kOpenedStatement;
     }
   }
-  if (level(kDecisionBit)) {
+  if (level(kDecisionBit) && !unprobed_) {
     if (node->has(kMarkDecision) && open_decision(node)) opened |= kOpenedDecision;
     // The case before the switch: in `case 1: switch (k) ...` the label
     // belongs to the switch around, whose flag is the one in scope here.
@@ -65,7 +69,7 @@ std::uint8_t OutputWalk::enter(CPPGPNode* node, const CPPGPNode* parent) {
     begin_function(node);
     opened |= kOpenedFunction;
   }
-  if (node->has(kMarkFunctionExit) && level(kFunctionBit) && !functions_.empty()) {
+  if (node->has(kMarkFunctionExit) && level(kFunctionBit) && !functions_.empty() && !unprobed_) {
     const OpenFunction& f = functions_.back();
     f.file->functions[f.record].exits.push_back({locations_, file_line(node->line)});
     putf("{ RTIL_FuncExit(%s+%d); ", offset, static_cast<int>(take_location()));
@@ -114,6 +118,7 @@ void OutputWalk::leave(CPPGPNode* node, std::uint8_t opened) {
   if (opened & kOpenedFunction) end_function(node);
   if (opened & kOpenedExit) put("}");
   if (opened & kOpenedQuiet) --quiet_;
+  if (opened & kOpenedUnprobed) --unprobed_;
 }
 
 // Decisions are probed only where code runs: inside a function body and

@@ -49,6 +49,7 @@ class OutputWalk : public DefinitionSink {
     kOpenedFunction = 0x10,
     kOpenedExit = 0x20,
     kOpenedQuiet = 0x40,
+    kOpenedUnprobed = 0x80,
   };
   struct Frame {
     CPPGPNode* node;
@@ -127,6 +128,7 @@ class OutputWalk : public DefinitionSink {
   std::vector<OpenDecision> decisions_;
   std::vector<OpenSwitch> switches_;
   unsigned quiet_ = 0;            // depth of subtrees without decision probes
+  unsigned unprobed_ = 0;         // depth of subtrees without any probe
   int mcc_table_size_ = 0;
   static constexpr std::size_t kBufferSize = 1 << 16;
   std::unique_ptr<char[]> buffer_;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "decision_rules.h"
 #include "function_name.h"
 #include "grammar.hpp"
 
@@ -493,18 +494,35 @@ void Parser::pass_condition(CPPGPNode* node, CPPGPNode* inner) {
 // The decision's conditions are the leaves of its condition tree: operands
 // of `&&`, `||` and `!` that are none of these, seen through parentheses.
 // Anything else (a call, an assignment, a comparison) is one atomic
-// condition, whatever `&&` or `||` it holds inside.
+// condition, whatever `&&` or `||` it holds inside. A decision the compiler
+// settles can never go both ways: no probe; nor is a constant operand of
+// `&&` or `||` a condition.
 void Parser::decision(CPPGPNode* expression) {
-  if (!expression || expression->is_token() || expression->has(kMarkFolded)) return;
+  if (!expression || expression->is_token() || expression->has(kMarkFolded) || is_constant_expression(expression))
+    return;
+  const TruthTable* conditions = without_constant_conditions(arena_, condition_of(expression));
+  if (!conditions) return;
+  expression->table = const_cast<TruthTable*>(conditions);
   expression->set(kMarkDecision | kMarkCondition);
-  for_each_condition(condition_of(expression), [](CPPGPNode* leaf) { leaf->set(kMarkAtomicCondition); });
+  for_each_condition(conditions, [](CPPGPNode* leaf) { leaf->set(kMarkAtomicCondition); });
 }
 
-void Parser::call(CPPGPNode* node, const CPPGPNode* callee, CPPGPNode* arguments) {
-  if (!callee || callee->is_token() || callee->count != 1 || !callee->children[0]->is_token() ||
-      callee->children[0]->kind != IDENTIFIER)
-    return;
-  const std::string_view name(callee->children[0]->text, callee->children[0]->length);
+// The constant branch of `if (__builtin_constant_p (x))` runs only where the
+// compiler has already folded it, and a branch that only reports a failed
+// assertion runs in no passing test: neither has probes, and the decision
+// over an assertion is none.
+void Parser::selection(CPPGPNode* condition, CPPGPNode* when_true, CPPGPNode* when_false) {
+  if (when_true && needs_constant_answer(condition)) unprobed(when_true);
+  const bool fails_true = when_true && only_calls_failure(when_true);
+  const bool fails_false = when_false && only_calls_failure(when_false);
+  if (fails_true) unprobed(when_true);
+  if (fails_false) unprobed(when_false);
+  if (!fails_true && !fails_false) decision(condition);
+}
+
+void Parser::call(CPPGPNode* node, CPPGPNode* arguments) {
+  const std::string_view name = called_name(node);
+  if (name.empty()) return;
   if (arguments && takes_constant_arguments(name)) quiet(arguments);
   if (asks_for_constant(name)) node->set(kMarkFolded);
 }

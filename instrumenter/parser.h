@@ -106,14 +106,23 @@ class Parser {
   // The controlling expression of `if`, `while`, `do`, `for` and the first
   // operand of `?:`; its condition tree's leaves get the condition probes.
   void decision(CPPGPNode* expression);
+  // `if (condition) when_true else when_false` and `condition ? when_true :
+  // when_false` (`when_false` null for an `if` without `else`): the decision,
+  // unless a branch runs in no passing test.
+  void selection(CPPGPNode* condition, CPPGPNode* when_true, CPPGPNode* when_false);
   // A subtree that the compiler evaluates, or never runs: no decision or
   // condition probe inside it.
   void quiet(CPPGPNode* node) {
     if (node) node->set(kMarkQuiet);
   }
+  // No probe of any kind inside: code that runs in no passing test, or only
+  // where the compiler has folded it away.
+  void unprobed(CPPGPNode* node) {
+    if (node) node->set(kMarkUnprobed);
+  }
   // A call `callee ( arguments )`: builtins that need constant arguments or
   // ask whether something is constant.
-  void call(CPPGPNode* node, const CPPGPNode* callee, CPPGPNode* arguments);
+  void call(CPPGPNode* node, CPPGPNode* arguments);
   // `( { ... } )`: its last statement gives the expression's value.
   void statement_expression(CPPGPNode* compound);
 

@@ -40,6 +40,13 @@ bool reject_kind(ResultsModel& model, const std::string& path, ResultsKind kind)
   return false;
 }
 
+// A results file that cannot be read: the system's reason comes first, so
+// that the messages about what could not be loaded have their cause.
+void tell_unreadable(ResultsModel& model, const std::string& results_path) {
+  std::ifstream in(locate_results_file(results_path), std::ios::binary);
+  if (!in) model.diagnostics() << results_path << ": " << std::strerror(errno) << "\n";
+}
+
 }  // namespace
 
 std::string locate_results_file(const std::string& name) {
@@ -129,6 +136,7 @@ int apply_results_file(ResultsModel& model, const std::string& results_path) {
 }
 
 int load_results(ResultsModel& model, const std::string& results_path, const std::string& master_map) {
+  tell_unreadable(model, results_path);
   const std::string located = locate_results_file(results_path);
   const ResultsKind kind = file_exists(located) ? results_kind(located) : ResultsKind::kBinaryCoverage;
   if (kind == ResultsKind::kJavaCoverage) {
@@ -171,6 +179,7 @@ bool load_result_lists(ResultsModel& model, const std::vector<std::string>& mast
   for (const std::string& results_path : results_files) {
     if (!names.empty()) names += ", ";
     names += base_name_of(results_path);
+    tell_unreadable(model, results_path);
     const ResultsKind kind = results_kind(locate_results_file(results_path));
     if (kind == ResultsKind::kJavaCoverage) {
       if (load_java_results(model, locate_results_file(results_path)) != 0)

@@ -69,6 +69,8 @@ int run_spreport(const std::vector<std::string>& args, std::ostream& out, std::o
     err << "No results loaded.\n";
     return 0;
   }
+  // Results from lists: the title names the files, as the application does.
+  if (settings.list_mode()) title_name = application->name;
   const std::optional<int> level = level_for_data(*application, settings.coverage_level, err);
   if (!level) return 0;
   ReportPrinter(settings, *level, out, err).print(application, title_name);

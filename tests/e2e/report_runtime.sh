@@ -171,7 +171,7 @@ Summary of coverage results present:
    C/D Coverage:       86.67
    Mult-Cd Coverage:   90.00
 
-Condition/Decision Coverage results for ' '.
+Condition/Decision Coverage results for 'prog.cvr, prog.cvr'.
   -- Only showing uncovered locations.
 prog.cvr, prog.cvr     86.67    
    calc.c                 86.67    

@@ -23,15 +23,19 @@
 //      joined by "|" (empty outside macros).
 //   K  region_id file line
 //      a case or default label, at its line.
-//   D  id kind file line asks_constant
+//   D  id kind file line unprobed
 //      a decision: kind if, while, do, for or cond (the first operand of
 //      ?:), file and line of its expression's first token after macro
-//      expansion; asks_constant 1 when the expression asks the compiler
-//      whether something is constant (__builtin_constant_p), which instcc
-//      leaves without probes so that the compiler can still fold it.
+//      expansion; unprobed "-", or why instcc writes no probe for it:
+//      asks-constant (it asks whether something is constant,
+//      __builtin_constant_p, and must stay foldable), constant (a constant
+//      expression: literals, sizeof, casts and operators over them),
+//      constant-branch (it lies in the branch __builtin_constant_p guards),
+//      failure-report (a branch of it only reports a failed assertion).
 //   C  decision_id region_id negated
 //      one condition of that decision, in source order: a leaf of its tree
-//      of &&, ||, ! and parentheses. region_id is the branch region that
+//      of &&, ||, ! and parentheses that is not a constant expression.
+//      region_id is the branch region that
 //      carries its outcomes ("-" when clang has none); negated 1 when an odd
 //      number of ! lies between that region and the condition, so that the
 //      region's true outcome is the condition's false one.
@@ -243,15 +247,70 @@ class Walker {
     return false;
   }
 
+  // instcc's constant expression: literals, sizeof, _Alignof, offsetof,
+  // and casts and operators over them; no names.
+  static bool is_constant(const Expr* e) {
+    e = e->IgnoreParens();
+    if (isa<IntegerLiteral, FloatingLiteral, CharacterLiteral, StringLiteral, UnaryExprOrTypeTraitExpr, OffsetOfExpr>(
+            e))
+      return true;
+    if (auto* c = dyn_cast<CastExpr>(e)) return is_constant(c->getSubExpr());
+    if (auto* u = dyn_cast<UnaryOperator>(e)) return !u->isIncrementDecrementOp() && is_constant(u->getSubExpr());
+    if (auto* b = dyn_cast<BinaryOperator>(e))
+      return !b->isAssignmentOp() && !b->isCommaOp() && is_constant(b->getLHS()) && is_constant(b->getRHS());
+    if (auto* c = dyn_cast<ConditionalOperator>(e))
+      return is_constant(c->getCond()) && is_constant(c->getTrueExpr()) && is_constant(c->getFalseExpr());
+    return false;
+  }
+
+  // `__builtin_constant_p (x)`, alone or an operand of &&.
+  static bool needs_constant_answer(const Expr* cond) {
+    const Expr* e = cond->IgnoreParenImpCasts();
+    if (auto* call = dyn_cast<CallExpr>(e)) return builtin_named(call, {"__builtin_constant_p"});
+    if (auto* b = dyn_cast<BinaryOperator>(e); b && b->getOpcode() == BO_LAnd)
+      return needs_constant_answer(b->getLHS()) || needs_constant_answer(b->getRHS());
+    return false;
+  }
+
+  // A branch that only calls glibc's report of a failed assertion.
+  static bool only_calls_failure(const Stmt* s) {
+    auto* e = dyn_cast_or_null<Expr>(s);
+    while (e) {
+      e = e->IgnoreParenCasts();
+      auto* u = dyn_cast<UnaryOperator>(e);
+      if (!u || u->getOpcode() != UO_Extension) break;
+      e = u->getSubExpr();
+    }
+    auto* call = dyn_cast_or_null<CallExpr>(e);
+    return call && builtin_named(call, {"__assert_fail", "__assert_perror_fail", "__assert", "__builtin_unreachable"});
+  }
+
   // A decision over expression cond: its conditions are the leaves of its
   // tree of &&, ||, ! and parentheses, each with the branch region clang
-  // puts over it or over a ! above it.
-  void decision(const Expr* cond, const char* kind) {
+  // puts over it or over a ! above it. `when_true` and `when_false`: its
+  // branches, for an if or ?:.
+  void decision(const Expr* cond, const char* kind, const Stmt* when_true = nullptr,
+                const Stmt* when_false = nullptr) {
     SourceLocation at = sm_.getExpansionLoc(cond->getBeginLoc());
     int id = next_decision_++;
-    std::printf("D\t%d\t%s\t%s\t%u\t%d\n", id, kind, file_of(at).c_str(), sm_.getExpansionLineNumber(at),
-                asks_constant(cond) ? 1 : 0);
+    const char* unprobed = asks_constant(cond)                                      ? "asks-constant"
+                           : constant_branch_                                       ? "constant-branch"
+                           : is_constant(cond)                                      ? "constant"
+                           : only_calls_failure(when_true) || only_calls_failure(when_false) ? "failure-report"
+                                                                                    : "-";
+    std::printf("D\t%d\t%s\t%s\t%u\t%s\n", id, kind, file_of(at).c_str(), sm_.getExpansionLineNumber(at),
+                unprobed);
     leaves(id, cond, instrumented(cond) ? region(cond, "dec") : -1, 0);
+  }
+
+  // The branch taken when cond is true, walked as the branch that
+  // __builtin_constant_p guards when it is one.
+  template <typename Walk>
+  void true_branch(const Expr* cond, Walk walk) {
+    const bool guarded = needs_constant_answer(cond);
+    constant_branch_ += guarded;
+    walk();
+    constant_branch_ -= guarded;
   }
 
   void leaves(int decision, const Expr* e, int region_id, int negations) {
@@ -261,6 +320,8 @@ class Walker {
     } else if (is_logical(c)) {
       for (const Expr* side : {cast<BinaryOperator>(c)->getLHS(), cast<BinaryOperator>(c)->getRHS()})
         leaves(decision, side, instrumented(side) ? region(side, "op") : -1, 0);
+    } else if (is_constant(c)) {
+      return;  // no condition of instcc's
     } else if (region_id >= 0) {
       std::printf("C\t%d\t%d\t%d\n", decision, region_id, negations % 2);
     } else {
@@ -280,7 +341,13 @@ class Walker {
     if (auto* b = dyn_cast<BinaryOperator>(s); b && b->isLogicalOp())
       for (const Expr* side : {b->getLHS(), b->getRHS()})
         if (instrumented(side)) region(side, "op");
-    if (auto* c = dyn_cast<ConditionalOperator>(s)) decision(c->getCond(), "cond");
+    if (auto* c = dyn_cast<ConditionalOperator>(s)) {
+      decision(c->getCond(), "cond", c->getTrueExpr(), c->getFalseExpr());
+      expression(c->getCond());
+      true_branch(c->getCond(), [&] { expression(c->getTrueExpr()); });
+      expression(c->getFalseExpr());
+      return;
+    }
     if (auto* e = dyn_cast<StmtExpr>(s)) {
       statement(e->getSubStmt());
       return;
@@ -291,9 +358,9 @@ class Walker {
   void statement(const Stmt* s) {
     if (!s) return;
     if (auto* i = dyn_cast<IfStmt>(s)) {
-      decision(i->getCond(), "if");
+      decision(i->getCond(), "if", i->getThen(), i->getElse());
       expression(i->getCond());
-      statement(i->getThen());
+      true_branch(i->getCond(), [&] { statement(i->getThen()); });
       statement(i->getElse());
     } else if (auto* w = dyn_cast<WhileStmt>(s)) {
       decision(w->getCond(), "while");
@@ -312,7 +379,7 @@ class Walker {
         // for (;;): instcc's decision with a condition of no expression.
         SourceLocation at = sm_.getExpansionLoc(f->getLParenLoc());
         int id = next_decision_++;
-        std::printf("D\t%d\tfor\t%s\t%u\t0\n", id, file_of(at).c_str(), sm_.getExpansionLineNumber(at));
+        std::printf("D\t%d\tfor\t%s\t%u\t-\n", id, file_of(at).c_str(), sm_.getExpansionLineNumber(at));
         std::printf("C\t%d\t-\t0\n", id);
       }
       expression(f->getInc());
@@ -337,6 +404,7 @@ class Walker {
   ASTContext& context_;
   SourceManager& sm_;
   std::map<const Expr*, int> regions_;
+  unsigned constant_branch_ = 0;  // depth of branches that __builtin_constant_p guards
   // Numbered across all sources of the run.
   static int next_region_;
   static int next_decision_;

@@ -35,8 +35,8 @@ import sys
 
 RULES = collections.OrderedDict([
     ("folded",
-     "constant condition (sizeof comparisons, constant macros): clang folds "
-     "it and llvm-cov reports no outcomes; instcc measures it like any other"),
+     "condition clang folds that is no constant expression to instcc (an "
+     "enumerator, x * 0): llvm-cov reports no outcomes, instcc measures it"),
     ("system-macro",
      "condition spelled in a system header's macro (ctype.h, waitstatus.h): "
      "clang maps no region into system headers"),
@@ -46,6 +46,16 @@ RULES = collections.OrderedDict([
     ("asks-constant",
      "decision over __builtin_constant_p (glibc's ctype macros): instcc "
      "leaves it without probes so that gcc can still fold it"),
+    ("constant",
+     "decision over a constant expression (while (1), sizeof tests): it "
+     "cannot go both ways, and instcc writes no probe for it"),
+    ("constant-branch",
+     "decision in the branch __builtin_constant_p guards (glibc's ctype "
+     "macros at -O2): it runs only where the compiler folded it, and "
+     "instcc writes no probe there"),
+    ("failure-report",
+     "decision of an assertion whose other branch only reports the failure "
+     "(__assert_fail): no passing run takes it, and instcc writes no probe"),
     ("setjmp",
      "condition over setjmp's value: after a longjmp it returns a second "
      "time and the condition is false, which instcc sees and llvm's counters "
@@ -148,7 +158,7 @@ class Program:
                 self.regions[r.id] = r
                 self.regions_of[function].append(r)
             elif f[0] == "D":
-                self.decisions[f[1]] = [f[2], base(f[3]), int(f[4]), [], f[5] == "1"]
+                self.decisions[f[1]] = [f[2], base(f[3]), int(f[4]), [], f[5]]
             elif f[0] == "C":
                 self.decisions[f[1]][3].append((None if f[2] == "-" else f[2], f[3] == "1"))
             elif f[0] == "K":
@@ -274,9 +284,9 @@ def compare_functions(program, llvm, ours, differences):
 
 def compare_conditions(program, ours, differences):
     by_line = collections.defaultdict(list)
-    for kind, file, line, conditions, asks_constant in program.decisions.values():
-        if asks_constant:
-            differences.explained("asks-constant")
+    for kind, file, line, conditions, unprobed in program.decisions.values():
+        if unprobed != "-":
+            differences.explained(unprobed)
             continue
         by_line[(file, line)].append((kind, conditions))
     compared = collections.Counter()  # by decision kind, and "operand" for && and || operands

@@ -68,12 +68,15 @@ TEST(LinkTest, SourcesCompiledHereComeFirstAndAreScanned) {
   t.source("main.c");
   ASSERT_TRUE(t.run({"gcc", "-O2", "-m32", "main.c", "a.o", "-o", "bin/prog.1"})) << t.error();
   ASSERT_EQ(t.runs.size(), 5u);
+  // The object goes to the run's own directory and away at the end, as
+  // the compiler's own one-step build leaves none.
   EXPECT_EQ(t.commands(2), (Words{"gcc", "-c", "-O2", "-m32", "-x", "cpp-output", "/cwd/main.instr.i", "-o",
-                                  "main.o"}));
+                                  ".spanrun.42/main.o"}));
   // The offset module is compiled for the same target (-m32).
   EXPECT_EQ(t.commands(3), (Words{"gcc", "-c", "-m32", "-fvisibility=hidden", "-x", "c", kCovmapSource, "-o", kCovmapObject}));
   EXPECT_EQ(t.commands(4),
-            (Words{"gcc", "main.o", kCovmapObject, "-O2", "-m32", "a.o", kRuntime, "-o", "bin/prog.1"}));
+            (Words{"gcc", ".spanrun.42/main.o", kCovmapObject, "-O2", "-m32", "a.o", kRuntime, "-o", "bin/prog.1"}));
+  EXPECT_EQ(t.runs[4].temporary, (Words{".spanrun.42/main.o", kCovmapSource, kCovmapObject}));
   const std::string master = t.files.content("/cwd/bin/prog.1.mmp").value_or("");
   EXPECT_EQ(master.substr(0, master.find("@@@")), "MMPCovRes 0 4 1700000000\n/cwd/main.cwm 7\n/m/a.cwm 7\n");
   EXPECT_NE(t.files.content(kCovmapSource)->find("int cov033a1b2c4main_c = 0;\nint cov0a = 7;\n"),

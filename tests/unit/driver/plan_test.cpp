@@ -226,10 +226,11 @@ TEST(Plan, FailuresStopTheRunWithTheirText) {
 
 TEST(Plan, ConstructionFailures) {
   {
-    GccBuild t;  // no such file: no access time
-    EXPECT_FALSE(t.run({"gcc", "-c", "missing.c"}));
-    EXPECT_EQ(t.error(), "couldn't get access time for file `missing.c': No such file or directory");
-    EXPECT_TRUE(t.runs.empty());
+    GccBuild t;  // no such source: the compiler says so, in the original command
+    t.source("a.c");
+    EXPECT_TRUE(t.run({"gcc", "-c", "a.c", "missing.c"})) << t.error();
+    ASSERT_EQ(t.runs.size(), 1u);
+    EXPECT_EQ(t.commands(0), (Words{"gcc", "-c", "a.c", "missing.c"}));
   }
   {
     GccBuild t;

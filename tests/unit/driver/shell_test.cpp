@@ -130,7 +130,19 @@ TEST_F(ShellTest, InvocationNameAsTypedAndProgramName) {
 
 TEST_F(ShellTest, UnknownOptionBeforeTheCompiler) {
   EXPECT_EQ(run({"-x", "cc", "-c", "a.c"}), 1);
-  EXPECT_EQ(last_line(), "spanrun error: Unrecognized option: -x");
+  EXPECT_TRUE(printed("spanrun error: Unrecognized option: -x\nRun `spanrun -help' to see the usage.\n")) << out();
+  text_.str("");
+  EXPECT_EQ(run({"-q", "--x", "cc"}), 1);  // the hint shows with the error
+  EXPECT_EQ(out(), "spanrun error: Unrecognized option: --x\nRun `spanrun -help' to see the usage.\n");
+  EXPECT_EQ(run({"--help"}), 0);
+  EXPECT_TRUE(printed("    -h, -?, -help    Help (print this list)\n"));
+}
+
+// A relative CW_HOME names the same place wherever the build goes next.
+TEST_F(ShellTest, RelativeHomeIsMadeAbsolute) {
+  environment_.variables["CW_HOME"] = "../home";
+  EXPECT_EQ(run({"cc", "-E", "a.c"}), 0) << out();
+  EXPECT_EQ(shell_->state().home, home_);
 }
 
 TEST_F(ShellTest, QuietAndSilentLevels) {
@@ -198,12 +210,13 @@ TEST_F(ShellTest, JavaSettingsOnlyForTheJavaBuildProcess) {
 
 TEST_F(ShellTest, DefaultCovmapCompiler) {
   write(home_ + "/tool-options/cc", std::string(kToolOptions) + "[attributes]\ndefault_covmap_compiler=gcc\n");
-  EXPECT_EQ(run({"cc", "-c", "a.c"}), 1);
+  // a.c is not there: the original command runs, after the settings.
+  EXPECT_EQ(run({"cc", "-c", "a.c"}), 0);
   EXPECT_EQ(shell_->state().covmap_cc, "gcc");
   auto* build = dynamic_cast<CBuildProcess*>(shell_->build_process());
   ASSERT_NE(build, nullptr);
   EXPECT_FALSE(build->records()[0].attributes.has("covmap_cc"));
-  EXPECT_EQ(run({"-covmap-cc", "clang", "cc", "-c", "a.c"}), 1);
+  EXPECT_EQ(run({"-covmap-cc", "clang", "cc", "-c", "a.c"}), 0);
   EXPECT_EQ(shell_->state().covmap_cc, "clang");
 }
 
@@ -265,11 +278,15 @@ TEST_F(ShellTest, SettingsFilesNotFound) {
   fs::remove(home_ + "/cw_options");
   EXPECT_EQ(run({"-v", "cc", "-c", "a.c"}), 1);
   EXPECT_TRUE(printed("spanrun: Unable to find cw_options\n"));
-  EXPECT_EQ(last_line(), "spanrun error: Cound not find cw_options file");
+  // The error, then the places it looked in.
+  EXPECT_TRUE(printed("spanrun error: Cound not find cw_options file\nLooked for cw_options in: cw_options, " + home_ +
+                      "/cw_options\n"))
+      << out();
 
   write("cw_options", "tool cc cc\nfilter_file my_filter\n");
   EXPECT_EQ(run({"cc", "-c", "a.c"}), 1);
-  EXPECT_EQ(last_line(), "spanrun error: Cound not find cw_filter file");
+  EXPECT_TRUE(printed("spanrun error: Cound not find cw_filter file\n"));
+  EXPECT_EQ(last_line(), "Looked for my_filter in: my_filter, " + home_ + "/my_filter");
   write("my_filter", "");
   EXPECT_EQ(run({"cc", "-E", "a.c"}), 0);
   EXPECT_EQ(shell_->filter_file(), fs::absolute("my_filter").string());
@@ -277,7 +294,7 @@ TEST_F(ShellTest, SettingsFilesNotFound) {
   fs::remove(home_ + "/cw_filter");
   write("cw_options", "tool cc cc\n");
   EXPECT_EQ(run({"cc", "-c", "a.c"}), 1);
-  EXPECT_EQ(last_line(), "spanrun error: Cound not find cw_filter file");
+  EXPECT_TRUE(printed("spanrun error: Cound not find cw_filter file\n"));
   // named directly, a filter file need not exist
   EXPECT_EQ(run({"-filter", "none/such", "cc", "-E", "a.c"}), 0);
 }
@@ -330,7 +347,7 @@ TEST_F(ShellTest, BadInputRemovesTemporaryFiles) {
     temp_files_.add_directory("scratch.d");
     text_.str("");
     EXPECT_EQ(run(c.words), 1) << c.error;
-    EXPECT_EQ(last_line(), "spanrun error: " + c.error);
+    EXPECT_TRUE(printed("spanrun error: " + c.error + "\n")) << out();
     EXPECT_FALSE(fs::exists("scratch.i")) << c.error;
     EXPECT_FALSE(fs::exists("scratch.d")) << c.error;
     EXPECT_TRUE(temp_files_.files().empty());

@@ -227,20 +227,24 @@ TEST_F(Run, SingleFileWordsAndTheirNames) {
   EXPECT_EQ(err_.str(),
             "No sort direction specified.  Using Descending(default)\n"
             "Building report.....\n"
+            "x.cvr: No such file or directory\n"
             "Could not load app.\n"
             "spreport: could not load coverage results.\n");
 }
 
+// The system's reason comes before what could not be loaded.
 TEST_F(Run, NothingLoadedEndsWithMinusOne) {
   EXPECT_EQ(run("missing"), -1);
   EXPECT_EQ(err_.str(),
             "Building report.....\n"
+            "missing.cvr: No such file or directory\n"
             "Could not determine mmp file from results file missing.cvr\n"
             "spreport: could not load coverage results.\n");
   EXPECT_EQ(out_.str(), "");
 }
 
-TEST_F(Run, ListsTitleTheReportWithABlank) {
+// The title names the files, as the application row does.
+TEST_F(Run, ListsTitleTheReportWithTheirNames) {
   write_app("one.cvr");
   write_app("two.cvr");
   ASSERT_EQ(run("-fc -appl -cvrs one.cvr two.cvr"), 0) << err_.str();
@@ -251,7 +255,7 @@ TEST_F(Run, ListsTitleTheReportWithABlank) {
             "   Branch Coverage:    28.57\n"  // add's decision, both outcomes: 2 of 7
             "   C/D Coverage:       13.33\n"  // 2 of 15
             "\n"
-            "Function Coverage results for ' '.\n"
+            "Function Coverage results for 'one.cvr, two.cvr'.\n"
             "one.cvr, two.cvr       33.33    \n");
 }
 
