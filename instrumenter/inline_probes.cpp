@@ -80,11 +80,11 @@ std::string module_data_text(const RunSettings& settings, const FileTable& files
   const std::string& name = settings.probe_data_name;
   const std::string size = std::to_string(std::max(locations, 1u));
   const std::string row_words = rows ? std::to_string(2 * static_cast<unsigned long>(std::max(locations, 1u))) : "1";
-  const std::string hidden = "__attribute__((visibility(\"hidden\"))) ";
+  // Hidden, as the header declared them.
   std::string out = "\n";
-  out += hidden + "unsigned long " + name + "_counts[" + std::to_string(2 * static_cast<unsigned long>(std::max(locations, 1u))) + "];\n";
-  out += hidden + "unsigned int " + name + "_rows[" + row_words + "];\n";
-  out += hidden + "const unsigned char " + name + "_info[" + size + "] = {";
+  out += "unsigned long " + name + "_counts[" + std::to_string(2 * static_cast<unsigned long>(std::max(locations, 1u))) + "];\n";
+  out += "unsigned int " + name + "_rows[" + row_words + "];\n";
+  out += "const unsigned char " + name + "_info[" + size + "] = {";
   std::size_t column = 0;
   for (std::size_t i = 0; i < info.size(); ++i) {
     const std::string value = std::to_string(info[i]);
@@ -98,7 +98,7 @@ std::string module_data_text(const RunSettings& settings, const FileTable& files
   }
   if (info.empty()) out += '0';
   out += "};\n";
-  out += hidden + "const struct spanrun_module_data " + name + " = {1, " + std::to_string(locations) + ", " +
+  out += "const struct spanrun_module_data " + name + " = {1, " + std::to_string(locations) + ", " +
          row_words + ", " + name + "_counts, " + name + "_rows, " + name + "_info};\n";
   return out;
 }
