@@ -1,32 +1,47 @@
 #!/usr/bin/env bash
-# What the probes cost a CPU-bound program: the lua 5.4 interpreter running
-# a script of function calls, table and string work, built four ways with
-# lua's own flags (-O2) and timed side by side in one run:
-#   plain          as it is;
-#   gcc --coverage gcc's own instrumentation, the peer;
-#   instcc -cdc    condition/decision coverage, linked with libspanrun.a;
-#   instcc -mcc    multiple-condition coverage.
-# Goals: -cdc at most 1.5 times plain, -mcc at most 2 times plain. The
-# machine is noisy, so each time is the best of several runs taken in turn,
-# and callgrind's instruction counts (of a shorter run) stand beside them.
-# Usage: bench_probes.sh [BUILD_DIR] [ROUNDS] [CALLGRIND_ROUNDS] [RUNS]
+# What the probes cost CPU-bound programs. Each project is built with its own
+# flags in six ways and the builds are timed side by side in one run:
+#   plain          gcc as it is;
+#   gcc --coverage gcc's own instrumentation;
+#   clang coverage clang -fprofile-instr-generate -fcoverage-mapping;
+#   spanrun -fc, -cdc, -mcc   through `spanrun -LEVEL gcc`, as users build.
+# Workloads: lua 5.4 running a script of function calls, table and string
+# work (-O2); zlib's own test program `example` (-O3); bzip2 compressing a
+# large file (-O2). Goals on lua, as ratios to plain: -fc at most 1.05, -cdc
+# at most 1.25, -mcc at most 1.6. The machine is noisy, so each time is the
+# best of several runs taken in turn, and callgrind's instruction counts (of
+# shorter runs) stand beside them.
+# Usage: bench_probes.sh [BUILD_DIR] [LUA_ROUNDS] [RUNS]
 set -euo pipefail
 build=${1:-build}
-rounds=${2:-360}
-callgrind_rounds=${3:-3}
-runs=${4:-3}
+lua_rounds=${2:-120}
+runs=${3:-3}
 here=$(cd "$(dirname "$0")" && pwd)
-realcode="$here/../tests/e2e/realcode"
-source "$realcode/projects.sh"
+source "$here/../tests/e2e/realcode/projects.sh"
 home="$(cd "$build" && pwd)/home"
-make_covmap="$(cd "$build" && pwd)/tests/runtime/make_covmap"
-for f in "$home/lib/instcc" "$home/lib/libspanrun.a" "$make_covmap"; do
-  [[ -e "$f" ]] || { echo "$f not built: skipped"; exit 0; }
-done
-fetch_project lua5.4 >/dev/null || { echo "cannot fetch lua5.4: skipped"; exit 0; }
+[[ -x "$home/bin/spanrun" && -x "$home/lib/instcc" && -e "$home/lib/libspanrun.a" ]] ||
+  { echo "spanrun not built: skipped"; exit 0; }
+export CW_HOME=$home
+unset CW_VERBOSE
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export CW_RESDIR="$work/results" LLVM_PROFILE_FILE="$work/clang.profraw"
+mkdir -p "$CW_RESDIR"
+
+names=(plain gcov clang fc cdc mcc)
+labels=("plain" "gcc --coverage" "clang coverage" "spanrun -fc" "spanrun -cdc" "spanrun -mcc")
+have_clang=0
+command -v clang >/dev/null && have_clang=1
+
+compiler_of() {  # variant
+  case $1 in
+    plain) echo gcc ;;
+    gcov) echo "gcc --coverage" ;;
+    clang) echo "clang -fprofile-instr-generate -fcoverage-mapping" ;;
+    *) echo "$home/bin/spanrun -q -$1 gcc" ;;
+  esac
+}
 
 cat >"$work/workload.lua" <<'EOF'
 -- Function calls, table and string work; the argument is the number of rounds.
@@ -60,70 +75,105 @@ end
 print(total)
 EOF
 
-names=(plain coverage cdc mcc)
-labels=("plain -O2" "gcc --coverage" "instcc -cdc" "instcc -mcc")
+# A large file for bzip2: text and numbers, compressible but not trivially.
+make_bzip2_input() {  # path megabytes
+  local tree
+  tree=$(fetch_project lua5.4)
+  : >"$1"
+  while (( $(stat -c %s "$1") < $2 * 1048576 )); do
+    cat "$tree"/src/*.c >>"$1"
+    seq 1 7 200000 | awk '{ print $1 * 7919 % 100003, $1 }' >>"$1"
+  done
+}
 
-build_lua() {  # name
-  local dir="$work/$1" mode=plain options="" extra=""
+# The workload of a project with the program of variant $2; $3 "short" for
+# the callgrind run.
+workload() {  # project variant [short]
+  local dir="$work/$1.$2"
   case $1 in
-    coverage) extra=--coverage ;;
-    cdc | mcc) mode=instcc options="-config:gcc12_c -$1" ;;
+    lua5.4) (cd "$work" && "$dir/src/lua" workload.lua "$([[ ${3:-} == short ]] && echo 2 || echo "$lua_rounds")") ;;
+    zlib)
+      local n=20
+      [[ ${3:-} == short ]] && n=1
+      (cd "$dir" && for _ in $(seq "$n"); do ./example >/dev/null; done; echo done) ;;
+    bzip2)
+      local input="$work/bzip2.input"
+      [[ ${3:-} == short ]] && input="$work/bzip2.short"
+      "$dir/bzip2" -c "$input" | cksum ;;
   esac
-  copy_project lua5.4 "$dir" &&
-  SPANLIGHT_WRAP_MODE=$mode SPANLIGHT_EXTRA_CFLAGS="$extra" SPANLIGHT_INSTCC="$home/lib/instcc" \
-  SPANLIGHT_INSTCC_OPTIONS="$options" SPANLIGHT_FAILURE_LOG="$work/$1.failures" \
-  SPANLIGHT_MAP_DIR="$work/$1.maps" SPANLIGHT_MAKE_COVMAP="$make_covmap" SPANLIGHT_RUNTIME_LIB="$home/lib/libspanrun.a" \
-    build_project lua5.4 "$dir" "$realcode/cc_wrapper.sh" >"$work/$1.log" 2>&1
 }
 
-for n in "${names[@]}"; do
-  build_lua "$n" || { echo "building lua ($n) failed:"; tail -n 20 "$work/$n.log"; exit 1; }
-done
-
-# Results files and gcov data go to the work directory.
-export CW_RESDIR="$work/results"
-mkdir -p "$CW_RESDIR"
-run_lua() {  # name rounds
-  (cd "$work" && "$work/$1/src/lua" workload.lua "$2")
+seconds_of() {  # command...: wall-clock seconds
+  local t0 t1
+  t0=$EPOCHREALTIME
+  "$@" >/dev/null 2>&1
+  t1=$EPOCHREALTIME
+  awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.4f", b - a}'
 }
 
-expected=$(run_lua plain "$rounds")
-for n in "${names[@]}"; do
-  [[ $(run_lua "$n" "$rounds") == "$expected" ]] || { echo "lua ($n) computes something else"; exit 1; }
-done
-
-declare -A best
-for _ in $(seq "$runs"); do
+bench_project() {  # project
+  local project=$1 n variants=() expected
+  declare -A best instructions
   for n in "${names[@]}"; do
-    t0=$EPOCHREALTIME
-    run_lua "$n" "$rounds" >/dev/null
-    t1=$EPOCHREALTIME
-    t=$(awk -v a="$t0" -v b="$t1" 'BEGIN{printf "%.4f", b - a}')
-    if [[ -z "${best[$n]:-}" ]] || awk "BEGIN{exit !($t < ${best[$n]})}"; then best[$n]=$t; fi
+    [[ $n == clang && $have_clang == 0 ]] && continue
+    copy_project "$project" "$work/$project.$n" &&
+      build_project "$project" "$work/$project.$n" "$(compiler_of "$n")" >"$work/$project.$n.log" 2>&1 ||
+      { echo "building $project ($n) failed:"; tail -n 20 "$work/$project.$n.log"; return 1; }
+    variants+=("$n")
   done
-done
-
-declare -A instructions
-if command -v valgrind >/dev/null; then
-  for n in "${names[@]}"; do
-    instructions[$n]=$(cd "$work" && valgrind --tool=callgrind --callgrind-out-file=/dev/null \
-      "$work/$n/src/lua" workload.lua "$callgrind_rounds" 2>&1 >/dev/null |
-      awk '/Collected :/ { print $NF }')
+  expected=$(workload "$project" plain)
+  for n in "${variants[@]}"; do
+    [[ $(workload "$project" "$n") == "$expected" ]] || { echo "$project ($n) computes something else"; return 1; }
   done
-fi
-
-echo "lua 5.4, $rounds rounds of the workload, best of $runs wall-clock times;"
-echo "instructions counted by callgrind over $callgrind_rounds rounds"
-printf '  %-16s %9s %7s %16s %7s\n' build time ratio instructions ratio
-for i in "${!names[@]}"; do
-  n=${names[i]}
-  printf '  %-16s %8.3fs %7.2f' "${labels[i]}" "${best[$n]}" "$(awk -v a="${best[$n]}" -v b="${best[plain]}" 'BEGIN{print a / b}')"
-  if [[ -n "${instructions[$n]:-}" && -n "${instructions[plain]:-}" ]]; then
-    printf ' %16s %7.2f\n' "${instructions[$n]}" \
-      "$(awk -v a="${instructions[$n]}" -v b="${instructions[plain]}" 'BEGIN{print a / b}')"
-  else
-    printf ' %16s %7s\n' - -
+  for _ in $(seq "$runs"); do
+    for n in "${variants[@]}"; do
+      local t
+      t=$(seconds_of workload "$project" "$n")
+      if [[ -z "${best[$n]:-}" ]] || awk "BEGIN{exit !($t < ${best[$n]})}"; then best[$n]=$t; fi
+    done
+  done
+  if command -v valgrind >/dev/null; then
+    for n in "${variants[@]}"; do
+      instructions[$n]=$(workload_callgrind "$project" "$n")
+    done
   fi
+  echo "$project: best of $runs wall-clock times; instructions counted by callgrind on a shorter run"
+  printf '  %-16s %9s %7s %16s %7s\n' build time ratio instructions ratio
+  local i
+  for i in "${!names[@]}"; do
+    n=${names[i]}
+    [[ -n "${best[$n]:-}" ]] || continue
+    printf '  %-16s %8.3fs %7.2f' "${labels[i]}" "${best[$n]}" "$(awk -v a="${best[$n]}" -v b="${best[plain]}" 'BEGIN{print a / b}')"
+    if [[ -n "${instructions[$n]:-}" && -n "${instructions[plain]:-}" ]]; then
+      printf ' %16s %7.2f\n' "${instructions[$n]}" \
+        "$(awk -v a="${instructions[$n]}" -v b="${instructions[plain]}" 'BEGIN{print a / b}')"
+    else
+      printf ' %16s %7s\n' - -
+    fi
+  done
+  if [[ $project == lua5.4 ]]; then
+    awk -v f="${best[fc]}" -v c="${best[cdc]}" -v m="${best[mcc]}" -v p="${best[plain]}" 'BEGIN{
+      printf "  ratios to plain: -fc %.2f (goal <= 1.05), -cdc %.2f (goal <= 1.25), -mcc %.2f (goal <= 1.60)\n",
+             f / p, c / p, m / p }'
+  fi
+  rm -rf "$work/$project".*
+}
+
+workload_callgrind() {  # project variant: instructions of the short workload
+  local dir="$work/$1.$2"
+  case $1 in
+    lua5.4) (cd "$work" && valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+               "$dir/src/lua" workload.lua 2 2>&1 >/dev/null) ;;
+    zlib) (cd "$dir" && valgrind --tool=callgrind --callgrind-out-file=/dev/null ./example 2>&1 >/dev/null) ;;
+    bzip2) valgrind --tool=callgrind --callgrind-out-file=/dev/null "$dir/bzip2" -c "$work/bzip2.short" 2>&1 >/dev/null ;;
+  esac | awk '/Collected :/ { print $NF }'
+}
+
+for project in lua5.4 zlib bzip2; do
+  fetch_project "$project" >/dev/null || { echo "cannot fetch $project: skipped"; continue; }
+  if [[ $project == bzip2 ]]; then
+    make_bzip2_input "$work/bzip2.input" 24
+    head -c 1048576 "$work/bzip2.input" >"$work/bzip2.short"
+  fi
+  bench_project "$project"
 done
-awk -v c="${best[cdc]}" -v m="${best[mcc]}" -v p="${best[plain]}" -v g="${best[coverage]}" 'BEGIN{
-  printf "  ratios to plain: gcc --coverage %.2f, -cdc %.2f (goal <= 1.50), -mcc %.2f (goal <= 2.00)\n", g / p, c / p, m / p }'

@@ -3,7 +3,7 @@
 # the interpreter linked: the realcode recipe, one compile at a time)
 # through `spanrun -cdc gcc`, against the plain gcc build and a gcc
 # --coverage build of the same tree, side by side. Goal: spanrun's build
-# takes at most 2 times the plain build's.
+# takes at most 1.6 times the plain build's.
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -39,7 +39,7 @@ done
 [[ -s "$work/tree/src/lua.mmp" ]] || { echo "the spanrun build wrote no master map"; exit 1; }
 echo "lua5.4 build: plain ${plain_s}s, gcc --coverage ${coverage_s}s, spanrun -cdc ${spanrun_s}s"
 awk -v s="$spanrun_s" -v p="$plain_s" -v c="$coverage_s" 'BEGIN{
-  printf "  ratio spanrun/plain = %.2f (goal <= 2.00)\n", (p > 0 ? s / p : 0)
+  printf "  ratio spanrun/plain = %.2f (goal <= 1.60)\n", (p > 0 ? s / p : 0)
   printf "  ratio spanrun/--coverage = %.2f\n", (c > 0 ? s / c : 0)
   printf "  ratio --coverage/plain = %.2f\n", (p > 0 ? c / p : 0)
 }'

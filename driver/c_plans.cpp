@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "driver/c_build_process.h"
+#include "driver/rtil_config.h"
 #include "driver/file_system.h"
 #include "driver/messages.h"
 #include "driver/tool_options.h"
@@ -165,6 +166,8 @@ bool CBuildProcess::add_instrumentation(InputFile& file, const std::string& prep
   const std::string flags = parser_flags(*language).value_or("");
   context_.messages.verbose("Using parser configuration flags `%s'", {flags});
   for (std::string& flag : split_flags(flags)) options.add_flag(std::move(flag));
+  if (rtil_config_)
+    for (const std::string& flag : rtil_config_->instrumenter_flags) options.add_flag(flag);
 
   std::vector<std::string> arguments = {path::join(path::join(context_.state.home, "lib"), entry.program)};
   arguments.insert(arguments.end(), options.flags.begin(), options.flags.end());

@@ -94,7 +94,8 @@ bool OffsetModuleGenerator::write(const std::string& offset_module_path, const s
   input.results_file_name = path::replace_extension(path::base_name(master_map_path), "cvr");
   input.settings = settings_;
   for (const ModuleEntry& m : modules_)
-    input.modules.push_back({m.map_path, m.offset_variable, m.location_count, m.mcc_table_size});
+    input.modules.push_back(
+        {m.map_path, m.offset_variable, m.location_count, m.mcc_table_size, m.checksums[0], m.checksums[1]});
   std::string reason;
   if (!files_.write_file(offset_module_path, offset_module_text(config_, input), reason))
     return fail("Couldn't open offset module file '" + offset_module_path + "' for output: " + reason);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/probe_data.h"
+
 namespace spanlight::driver {
 
 std::string c_string_literal(std::string_view text) {
@@ -69,6 +71,35 @@ void result_tables(std::string& out, const RtilConfig& c, std::uint64_t n, std::
   line(out, "");
 }
 
+// Every module's counter data with its offset, for the library: a weak
+// reference, so that a module of an archive that the link leaves out is not
+// pulled in (its entry is null, as is that of a module whose probes call the
+// library).
+void module_data_list(std::string& out, const std::vector<OffsetModuleEntry>& modules) {
+  out += probe_types_text();
+  const std::string hidden = "__attribute__((visibility(\"hidden\"))) ";
+  std::vector<std::string> names;
+  for (const auto& module : modules) {
+    names.push_back(probe_data_name(module.offset_variable, module.original_checksum, module.source_checksum));
+    line(out, "extern const struct spanrun_module_data " + names.back() +
+                  " __attribute__((weak, visibility(\"hidden\")));");
+  }
+  if (!modules.empty()) {
+    line(out, hidden + "const struct spanrun_module_entry RTIL_module_data[] = {");
+    std::uint64_t offset = 0;
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+      line(out, "  {&" + names[i] + ", " + std::to_string(offset) + "u, " + std::to_string(modules[i].location_count) +
+                    "u},");
+      offset += modules[i].location_count;
+    }
+    line(out, "};");
+  }
+  line(out, hidden + "const unsigned int RTIL_module_count = " + std::to_string(modules.size()) + ";");
+  // Takes the library's start and exit hooks into the link.
+  line(out, "extern const char spanrun_lifecycle __attribute__((visibility(\"hidden\")));");
+  line(out, hidden + "const char *const RTIL_library = &spanrun_lifecycle;");
+}
+
 }  // namespace
 
 std::string offset_module_text(const RtilConfig& c, const OffsetModuleInput& input) {
@@ -115,6 +146,7 @@ std::string offset_module_text(const RtilConfig& c, const OffsetModuleInput& inp
   if (c.result_table_declarations) result_tables(out, c, n, m);
   if (c.mutex_array && c.mcc_table && !c.mutex_type.empty())
     line(out, c.mutex_type + " RTIL_mutexes[" + std::to_string(n) + "];");
+  if (c.module_data) module_data_list(out, modules);
   return out;
 }
 

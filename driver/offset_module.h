@@ -19,6 +19,9 @@ struct OffsetModuleEntry {
   std::string offset_variable;
   std::uint32_t location_count = 0;
   int mcc_table_size = 0;
+  // Of the original and the preprocessed file: they name the module's data.
+  std::uint32_t original_checksum = 0;
+  std::uint32_t source_checksum = 0;
 };
 
 // Per-build settings of the run-time library (the driver's defaults).

@@ -21,6 +21,8 @@ const std::vector<RtilConfig>& rtil_configs() {
           "unsigned short",
           4,
           "CRITICAL_SECTION",
+          {},
+          /*module_data=*/false,
       },
       {
           "posix",
@@ -38,6 +40,8 @@ const std::vector<RtilConfig>& rtil_configs() {
           "unsigned short",
           8,
           "",
+          {"-set:inline_probes"},
+          /*module_data=*/true,
       },
   };
   return table;

@@ -26,6 +26,10 @@ struct RtilConfig {
   std::string uint16_type;
   int size_type_size;
   std::string mutex_type;  // empty: none
+  // Modules count inline into their own arrays: instcc gets these flags and
+  // the offset module lists every module's data for the library.
+  std::vector<std::string> instrumenter_flags;
+  bool module_data = false;
 };
 
 // `win32-msvc` and `posix`, or null for another name.

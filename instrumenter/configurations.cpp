@@ -62,6 +62,7 @@ constexpr NamedProperty kProperties[] = {
     {105, "collapse_backslashes"},
     {106, "gnu_c17_keywords"},
     {107, "gnu_cxx98_keywords"},
+    {108, "inline_probes"},
 };
 
 using Group = std::vector<int>;

@@ -22,6 +22,7 @@ add_library(spanlight_frontend STATIC
   keywords.cpp
   lexer_state.cpp
   name_table.cpp
+  inline_probes.cpp
   output_probes.cpp
   output_walk.cpp
   parser.cpp

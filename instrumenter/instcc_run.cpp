@@ -11,6 +11,7 @@
 
 #include "support/checksum.h"
 #include "support/filterman.h"
+#include "support/probe_data.h"
 #include "html_report.h"
 #include "map_writer.h"
 #include "metrics_map.h"
@@ -159,6 +160,8 @@ int run_instcc(const std::vector<std::string>& arguments, const ParseStepFactory
   const std::uint32_t source_checksum = checksum_of_stream(source.get()).value_or(Checksum::kInitial);
   std::rewind(original.get());
   std::rewind(source.get());
+  if (settings.inline_probes)
+    settings.probe_data_name = probe_data_name(offset_variable, original_checksum, source_checksum);
 
   // 8. The original file is file 0 of the file table.
   ModuleMap map;

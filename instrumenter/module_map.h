@@ -43,6 +43,10 @@ struct DecisionRecord {
   std::vector<ConditionRecord> conditions;
   std::optional<std::string> table;  // multiple-condition truth table text
   int next_condition_index = 0;
+  // Not in the map: the decision's value is that of one condition (its
+  // table is one condition wide), or that condition's inverted.
+  bool one_condition = false;
+  bool negated = false;
 };
 
 struct SwitchRecord {

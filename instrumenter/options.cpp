@@ -86,6 +86,7 @@ void derive_from_properties(RunSettings& settings) {
   settings.language = settings.properties.has(kCppLanguageProperty) ? Language::kCpp : Language::kC;
   settings.use_cdecl = settings.properties.has(kUseCdeclProperty);
   settings.collapse_backslashes = settings.properties.has(kCollapseBackslashesProperty);
+  settings.inline_probes = settings.properties.has(kInlineProbesProperty);
 }
 
 std::optional<MapCoverage> coverage_of_level(std::uint32_t level) {

@@ -134,6 +134,8 @@ bool OutputWalk::open_decision(CPPGPNode* node) {
   d.record.location = locations_;
   d.record.line = file_line(node->line);
   d.input_line = node->line;
+  d.record.one_condition = node->table ? node->table->width == 1 : node->count == 0;
+  d.record.negated = node->table && node->table->width == 1 && node->table->text() == "FT";
   if (level(kMultipleConditionBit)) {
     d.record.table = node->table ? node->table->text() : std::string("TF");
     const int length = static_cast<int>(d.record.table->size());

@@ -4,6 +4,7 @@
 
 #include "configurations.h"
 #include "grammar.hpp"
+#include "inline_probes.h"
 #include "properties.h"
 #include "run_settings.h"
 
@@ -131,6 +132,11 @@ void OutputWalk::write_header() {
     put(lexer_.pass_through.front().text.c_str());
     put("\n");
   }
+  if (settings_.inline_probes) {
+    put(inline_probe_header(settings_).c_str());
+    put("\n");
+    return;
+  }
   const char* offset = settings_.offset_variable.c_str();
   if (cpp_)
     putf("extern \"C\" { extern int %s; }\n", offset);
@@ -212,6 +218,7 @@ void OutputWalk::finish() {
     put(queue.front().text.data(), queue.front().text.size());
     queue.pop_front();
   }
+  if (header_written_ && settings_.inline_probes) put(module_data_text(settings_, files_, locations_).c_str());
   flush();
 }
 

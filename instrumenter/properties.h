@@ -72,6 +72,9 @@ enum Property : int {
   kGnuC17Keywords = 106,
   // Reserved for C++ as g++ 12 accepts it.
   kGnuCxx98Keywords = 107,
+  // The probes as inline functions counting into the module's own arrays,
+  // for the run-time library of the `posix` configuration.
+  kInlineProbes = 108,
 };
 
 // One keyword spelling: recognised when any of its properties is in the set

@@ -37,6 +37,7 @@ enum : int {
   kCppLanguageProperty = 103,
   kUseCdeclProperty = 104,
   kCollapseBackslashesProperty = 105,
+  kInlineProbesProperty = 108,
 };
 
 enum class Language { kC, kCpp };
@@ -51,6 +52,10 @@ struct RunSettings {
   bool use_cdecl = false;
   bool collapse_backslashes = false;
   std::string offset_variable;
+  // With inline probes: the name of the module's counter data, known once
+  // the original and the preprocessed file's checksums are.
+  bool inline_probes = false;
+  std::string probe_data_name;
 };
 
 }  // namespace spanlight

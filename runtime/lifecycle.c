@@ -36,6 +36,7 @@ static unsigned char trapped[SIGNAL_SLOTS];
 static void after_fork_in_child(void) {
   struct spanrun_table *t = atomic_load_explicit(&spanrun_current, memory_order_acquire);
   if (t != NULL) spanrun_table_reset(t);
+  spanrun_modules_reset();
   spanrun_writer_after_fork();
 }
 
@@ -107,6 +108,11 @@ void spanrun_install_hooks(void) {
   }
 }
 
+/* The offset module refers to this, so that the link takes the library's
+ * start and exit hooks even when every module counts inline and calls
+ * nothing of the library. */
+const char spanrun_lifecycle = 1;
+
 __attribute__((constructor(101))) static void start_before_main(void) {
   spanrun_take_results_path();
   if (RTIL_boot) spanrun_start();
@@ -117,6 +123,12 @@ __attribute__((destructor(101))) static void write_at_exit(void) {
   untrap_all();
 }
 
-void RTIL_Init(void) { spanrun_start(); }
+/* Modules that count inline count from the start; with -rtil-wait what
+ * they counted before the first RTIL_Init is dropped here. */
+void RTIL_Init(void) {
+  if (!RTIL_boot && atomic_load_explicit(&spanrun_current, memory_order_acquire) == NULL)
+    spanrun_modules_reset();
+  spanrun_start();
+}
 
 void RTIL_Flush(void) { spanrun_flush(0); }

@@ -28,41 +28,31 @@
  * not recorded: it would match every row of the decision's table. */
 #include "spanrun_internal.h"
 
-enum { STACK_DEPTH = 64 };
-
-struct open_decision {
-  uint32_t location;
-  uint32_t too_wide;
-  uint64_t bits;
-};
-
-struct decision_stack {
-  unsigned top;
-  unsigned depth;
-  struct open_decision entries[STACK_DEPTH];
-};
-
-static _Thread_local struct decision_stack stack;
+/* Modules that count inline push, write and pop the same stack in their own
+   code (runtime/inline_probes.inc) and call spanrun_decision_rows for the
+   rest; the library's probes below serve modules that call it. */
+__thread struct spanrun_decision_stack spanrun_decisions;
 
 void RTIL_MccStart(int location) {
-  struct decision_stack *s = &stack;
-  unsigned top = (s->top + 1) % STACK_DEPTH;
-  struct open_decision *d = &s->entries[top];
-  d->location = (uint32_t)location;
+  struct spanrun_decision_stack *s = &spanrun_decisions;
+  unsigned top = (s->top + 1) % spanrun_stack_depth;
+  struct spanrun_open_decision *d = &s->entries[top];
+  d->key = spanrun_location_key((unsigned)location);
+  d->bits[0] = d->bits[1] = 0;
   d->too_wide = 0;
-  d->bits = 0;
   s->top = top;
-  if (s->depth < STACK_DEPTH) s->depth++;
+  if (s->depth < spanrun_stack_depth) s->depth++;
 }
 
 int RTIL_MccCondition(int location, int index, int value) {
   spanrun_count((unsigned)location, SPANRUN_KIND_CONDITION, value);
-  struct decision_stack *s = &stack;
+  struct spanrun_decision_stack *s = &spanrun_decisions;
   if (s->depth != 0) {
-    struct open_decision *d = &s->entries[s->top];
+    struct spanrun_open_decision *d = &s->entries[s->top];
     if ((unsigned)index < SPANRUN_ROW_CONDITIONS) {
-      unsigned shift = 2 * (unsigned)index;
-      d->bits = (d->bits & ~((uint64_t)3 << shift)) | ((uint64_t)(value ? 1 : 2) << shift);
+      unsigned shift = 2 * ((unsigned)index % 16);
+      unsigned *word = &d->bits[(unsigned)index / 16];
+      *word = (*word & ~(3u << shift)) | ((value ? 1u : 2u) << shift);
     } else {
       d->too_wide = 1;
     }
@@ -122,7 +112,7 @@ static void add_row(struct spanrun_mcc_node *node, uint64_t row) {
 }
 
 static void record_row(uint32_t location, int table_length, int conditions,
-                       const struct open_decision *d) {
+                       const struct spanrun_open_decision *d) {
   struct spanrun_table *t = atomic_load_explicit(&spanrun_current, memory_order_acquire);
   if (t == NULL || location >= t->capacity) return;
   struct spanrun_mcc_node *node = node_for(t, location, table_length, conditions);
@@ -131,24 +121,29 @@ static void record_row(uint32_t location, int table_length, int conditions,
     atomic_store_explicit(&node->too_wide, 1, memory_order_relaxed);
     return;
   }
-  if (d->bits != 0) add_row(node, d->bits);
+  uint64_t bits = (uint64_t)d->bits[1] << 32 | d->bits[0];
+  if (bits != 0) add_row(node, bits);
 }
 
-int RTIL_MccDecision(int location, int table_length, int value, int conditions) {
-  spanrun_count((unsigned)location, SPANRUN_KIND_MCC_DECISION, value);
-  struct decision_stack *s = &stack;
+void spanrun_decision_rows(unsigned long key, int location, int table_length, int conditions) {
+  struct spanrun_decision_stack *s = &spanrun_decisions;
   /* Normally the innermost entry. It lies deeper only when entries above
    * it were left open by a jump out of a condition (longjmp, exception);
    * then conditions of this decision may have gone into those entries, so
    * its row is incomplete and is not recorded. */
   for (unsigned i = 0; i < s->depth; i++) {
-    unsigned at = (s->top + STACK_DEPTH - i) % STACK_DEPTH;
-    if (s->entries[at].location != (uint32_t)location) continue;
-    struct open_decision d = s->entries[at];
+    unsigned at = (s->top + spanrun_stack_depth - i) % spanrun_stack_depth;
+    if (s->entries[at].key != key) continue;
+    struct spanrun_open_decision d = s->entries[at];
     s->depth -= i + 1;
-    s->top = (at + STACK_DEPTH - 1) % STACK_DEPTH;
+    s->top = (at + spanrun_stack_depth - 1) % spanrun_stack_depth;
     if (i == 0) record_row((uint32_t)location, table_length, conditions, &d);
     break;
   }
+}
+
+int RTIL_MccDecision(int location, int table_length, int value, int conditions) {
+  spanrun_count((unsigned)location, SPANRUN_KIND_MCC_DECISION, value);
+  spanrun_decision_rows(spanrun_location_key((unsigned)location), location, table_length, conditions);
   return value;
 }

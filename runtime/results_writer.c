@@ -183,17 +183,17 @@ void spanrun_take_results_path(void) {
 
 /* E and T as 32-bit numbers that keep the outcome: T = 0 only when no true
  * was seen, T = E only when no false was seen. */
-static void totals(uint32_t trues, uint32_t falses, uint32_t *e, uint32_t *t) {
-  uint64_t sum = (uint64_t)trues + falses;
+static void totals(uint64_t trues, uint64_t falses, uint32_t *e, uint32_t *t) {
+  uint64_t sum = trues + falses;
   if (sum <= UINT32_MAX) {
     *e = (uint32_t)sum;
-    *t = trues;
+    *t = (uint32_t)trues;
   } else if (falses == 0 || trues == 0) {
     *e = UINT32_MAX;
     *t = falses == 0 ? UINT32_MAX : 0;
   } else {
     *e = UINT32_MAX;
-    *t = trues < UINT32_MAX - 1 ? trues : UINT32_MAX - 1;
+    *t = trues < UINT32_MAX - 1 ? (uint32_t)trues : UINT32_MAX - 1;
   }
 }
 
@@ -205,6 +205,21 @@ static void put_rows(const struct spanrun_mcc_node *node, uint32_t from, uint32_
     for (unsigned c = 0; c < conditions; c++) letters[c] = (unsigned char)(row >> (2 * c) & 3);
     put_bytes(letters, conditions);
   }
+}
+
+/* Rows a module keeps as row-code bits: bit k of the 64 is the row whose
+ * code (2 bits per condition, first condition lowest) is k. */
+static void put_row_codes(const uint32_t bits[2], unsigned conditions) {
+  for (unsigned code = 0; code < 64; code++) {
+    if (!(bits[code / 32] >> (code % 32) & 1)) continue;
+    unsigned char letters[SPANRUN_MODULE_ROW_CONDITIONS];
+    for (unsigned c = 0; c < conditions; c++) letters[c] = (unsigned char)(code >> (2 * c) & 3);
+    put_bytes(letters, conditions);
+  }
+}
+
+static unsigned bit_count(const uint32_t bits[2]) {
+  return (unsigned)(__builtin_popcount(bits[0]) + __builtin_popcount(bits[1]));
 }
 
 static void report_node(uint32_t location, struct spanrun_mcc_node *node) {
@@ -220,15 +235,75 @@ static void report_node(uint32_t location, struct spanrun_mcc_node *node) {
   }
 }
 
+/* What a module that counts inline holds for one location. */
+struct module_counts {
+  unsigned kind;           /* 0: the module does not count this location inline */
+  uint64_t trues, falses;
+  uint32_t row_bits[2];    /* row codes seen (multiple-condition decisions) */
+  unsigned row_conditions;
+};
+
+/* The modules of the offset module, walked in location order. */
+struct module_cursor {
+  unsigned next;
+  const struct spanrun_module_data *data;  /* the module holding the location, if it counts inline */
+  uint64_t first, end;
+};
+
+static void module_counts_at(struct module_cursor *m, uint32_t loc, struct module_counts *counts) {
+  memset(counts, 0, sizeof *counts);
+  unsigned count = &RTIL_module_count != NULL && RTIL_module_data != NULL ? RTIL_module_count : 0;
+  while (loc >= m->end && m->next < count) {
+    const struct spanrun_module_entry *e = &RTIL_module_data[m->next++];
+    m->first = e->offset;
+    m->end = (uint64_t)e->offset + e->locations;
+    /* A module whose description does not match its entry is not read. */
+    m->data = e->data != NULL && e->data->layout == 1 && e->data->locations == e->locations ? e->data : NULL;
+  }
+  if (m->data == NULL || loc < m->first || loc >= m->end) return;
+  const struct spanrun_module_data *d = m->data;
+  uint32_t i = (uint32_t)(loc - m->first);
+  unsigned info = d->info[i];
+  counts->kind = info & spanrun_info_kind;
+  uint32_t from = i;
+  int inverted = 0;
+  if (counts->kind == SPANRUN_KIND_CONDITION && (info & spanrun_info_merged) && i > 0) {
+    /* Counted by its decision at the location before. */
+    from = i - 1;
+    inverted = (info & spanrun_info_inverted) != 0;
+  }
+  uint64_t t = __atomic_load_n(&d->counts[2 * (size_t)from], __ATOMIC_RELAXED);
+  uint64_t f = __atomic_load_n(&d->counts[2 * (size_t)from + 1], __ATOMIC_RELAXED);
+  counts->trues = inverted ? f : t;
+  counts->falses = inverted ? t : f;
+  if (counts->kind != SPANRUN_KIND_MCC_DECISION) return;
+  if (info & spanrun_info_merged) {
+    /* One condition, counted here: its rows are its outcomes. */
+    int condition_inverted = i + 1 < d->locations && (d->info[i + 1] & spanrun_info_inverted);
+    uint64_t condition_true = condition_inverted ? counts->falses : counts->trues;
+    uint64_t condition_false = condition_inverted ? counts->trues : counts->falses;
+    counts->row_bits[0] = (condition_true ? 1u << 1 : 0) | (condition_false ? 1u << 2 : 0);
+    counts->row_conditions = 1;
+  } else if (info & spanrun_info_row_conditions) {
+    counts->row_bits[0] = __atomic_load_n(&d->rows[2 * (size_t)i], __ATOMIC_RELAXED);
+    counts->row_bits[1] = __atomic_load_n(&d->rows[2 * (size_t)i + 1], __ATOMIC_RELAXED);
+    counts->row_conditions = (info & spanrun_info_row_conditions) >> 4;
+  }
+}
+
 /* One data key per location with something new; the number of keys. */
 static unsigned long put_data(struct spanrun_table *t, int verbose) {
   unsigned long keys = 0;
+  struct module_cursor cursor = {0, NULL, 0, 0};
   for (uint32_t loc = 0; loc < t->capacity; loc++) {
-    uint32_t trues = atomic_load_explicit(&t->counts[2 * (size_t)loc], memory_order_acquire);
-    uint32_t falses = atomic_load_explicit(&t->counts[2 * (size_t)loc + 1], memory_order_acquire);
+    struct module_counts inline_counts;
+    module_counts_at(&cursor, loc, &inline_counts);
+    uint64_t trues = atomic_load_explicit(&t->counts[2 * (size_t)loc], memory_order_acquire) + inline_counts.trues;
+    uint64_t falses =
+        atomic_load_explicit(&t->counts[2 * (size_t)loc + 1], memory_order_acquire) + inline_counts.falses;
     struct spanrun_mcc_node *node = spanrun_mcc_node_at(t, loc);
     if (trues == 0 && falses == 0 && node == NULL) continue;
-    unsigned kind = atomic_load_explicit(&t->kinds[loc], memory_order_relaxed);
+    unsigned kind = inline_counts.kind != 0 ? inline_counts.kind : atomic_load_explicit(&t->kinds[loc], memory_order_relaxed);
     if (node != NULL) {
       kind = SPANRUN_KIND_MCC_DECISION;
       if (verbose) report_node(loc, node);
@@ -236,9 +311,9 @@ static unsigned long put_data(struct spanrun_table *t, int verbose) {
     /* Not yet visible to this thread: next time. */
     if (kind == 0) continue;
 
-    uint32_t *done = &t->written[2 * (size_t)loc];
-    uint32_t new_trues = trues > done[0] ? trues - done[0] : 0;
-    uint32_t new_falses = falses > done[1] ? falses - done[1] : 0;
+    uint64_t *done = &t->written[2 * (size_t)loc];
+    uint64_t new_trues = trues > done[0] ? trues - done[0] : 0;
+    uint64_t new_falses = falses > done[1] ? falses - done[1] : 0;
     uint32_t rows_from = 0, rows_to = 0;
     if (node != NULL) {
       rows_from = rows_to = node->written_rows;
@@ -246,7 +321,13 @@ static unsigned long put_data(struct spanrun_table *t, int verbose) {
              atomic_load_explicit(&node->rows[rows_to], memory_order_relaxed) != 0)
         rows_to++;
     }
-    if (new_trues == 0 && new_falses == 0 && rows_to == rows_from) continue;
+    uint32_t *codes_done = &t->written_rows[2 * (size_t)loc];
+    uint32_t new_codes[2] = {0, 0};
+    if (node == NULL && kind == SPANRUN_KIND_MCC_DECISION) {
+      new_codes[0] = inline_counts.row_bits[0] & ~codes_done[0];
+      new_codes[1] = inline_counts.row_bits[1] & ~codes_done[1];
+    }
+    if (new_trues == 0 && new_falses == 0 && rows_to == rows_from && bit_count(new_codes) == 0) continue;
 
     uint32_t e, tr;
     totals(new_trues, new_falses, &e, &tr);
@@ -254,15 +335,23 @@ static unsigned long put_data(struct spanrun_table *t, int verbose) {
     put32(e);
     put32(tr);
     if (kind == SPANRUN_KIND_MCC_DECISION) {
-      unsigned conditions = node != NULL && node->conditions <= SPANRUN_ROW_CONDITIONS &&
-                                    !atomic_load_explicit(&node->too_wide, memory_order_relaxed)
-                                ? node->conditions
-                                : 0;
-      uint32_t rows = conditions != 0 ? rows_to - rows_from : 0;
-      put16((uint16_t)(node != NULL ? node->conditions : 0));
-      put16((uint16_t)rows);
-      if (rows != 0) put_rows(node, rows_from, rows_to);
-      if (node != NULL) node->written_rows = rows_to;
+      if (node != NULL) {
+        unsigned conditions = node->conditions <= SPANRUN_ROW_CONDITIONS &&
+                                      !atomic_load_explicit(&node->too_wide, memory_order_relaxed)
+                                  ? node->conditions
+                                  : 0;
+        uint32_t rows = conditions != 0 ? rows_to - rows_from : 0;
+        put16((uint16_t)node->conditions);
+        put16((uint16_t)rows);
+        if (rows != 0) put_rows(node, rows_from, rows_to);
+        node->written_rows = rows_to;
+      } else {
+        put16((uint16_t)inline_counts.row_conditions);
+        put16((uint16_t)bit_count(new_codes));
+        put_row_codes(new_codes, inline_counts.row_conditions);
+        codes_done[0] |= new_codes[0];
+        codes_done[1] |= new_codes[1];
+      }
     }
     if (trues > done[0]) done[0] = trues;
     if (falses > done[1]) done[1] = falses;

@@ -12,6 +12,9 @@
 /* Declarations too, so that the library reaches its own data directly. */
 #pragma GCC visibility push(hidden)
 
+/* The types the inline probes that instcc writes share with the library. */
+#include "probe_types.inc"
+
 /* The offset module's data. Referring to it with hidden visibility makes the
  * linker keep each definition inside the executable or shared library that
  * the offset module was linked into. */
@@ -27,6 +30,10 @@ SPANRUN_OFFSET_DATA char RTIL_env_verbose[];
 SPANRUN_OFFSET_DATA int RTIL_trap_signals;
 SPANRUN_OFFSET_DATA int RTIL_hook_at_exit;
 SPANRUN_OFFSET_DATA int RTIL_use_vulture;
+/* The modules whose probes count inline, from offset modules that list
+   them (weak: an offset module written by hand need not). */
+extern const struct spanrun_module_entry RTIL_module_data[] __attribute__((weak, visibility("hidden")));
+extern const unsigned int RTIL_module_count __attribute__((weak, visibility("hidden")));
 
 enum {
   /* A data key names its location in 24 bits. */
@@ -34,7 +41,9 @@ enum {
   /* One multiple-condition row: 2 bits per condition in 64 bits. */
   SPANRUN_ROW_CONDITIONS = 32,
   /* Distinct rows kept per decision. */
-  SPANRUN_MAX_ROWS = 1024
+  SPANRUN_MAX_ROWS = 1024,
+  /* Conditions of a decision whose rows a module keeps as row-code bits. */
+  SPANRUN_MODULE_ROW_CONDITIONS = 3
 };
 
 /* Data-key kinds, one per location, set by the probe that reaches it. */
@@ -68,7 +77,8 @@ struct spanrun_table {
   _Atomic uint32_t *counts;   /* per location: true count, false count */
   _Atomic uint8_t *kinds;     /* per location: data-key kind, 0 until reached */
   _Atomic uint32_t *nodes;    /* per location: node offset / 8 + 1, or 0 */
-  uint32_t *written;          /* per location: true and false counts already written */
+  uint64_t *written;          /* per location: true and false counts already written */
+  uint32_t *written_rows;     /* per location: row-code bits of a module already written */
   unsigned char *arena;
   size_t arena_size;
   _Atomic size_t arena_used;
@@ -90,6 +100,19 @@ void spanrun_count_first(unsigned location, unsigned kind, int value);
 void spanrun_install_hooks(void);
 /* A forked child: every count, row and written mark back to zero. */
 void spanrun_table_reset(struct spanrun_table *t);
+/* The counts and rows of the modules that count inline back to zero. */
+void spanrun_modules_reset(void);
+
+/* The open decisions of this thread, shared with the inline probes. */
+extern __thread struct spanrun_decision_stack spanrun_decisions;
+/* The key of a decision whose probes call the library: odd, where the
+   inline probes' keys are addresses. */
+static inline unsigned long spanrun_location_key(unsigned location) {
+  return (unsigned long)location << 1 | 1u;
+}
+/* Pops the decision `key` and records its row at `location` (a row of the
+   library's), unless entries above it show that its row is incomplete. */
+void spanrun_decision_rows(unsigned long key, int location, int table_length, int conditions);
 
 /* Appends the new counts to the results file. `from_signal`: called from a
  * signal handler, so it never waits long for a flush in progress. */

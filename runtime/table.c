@@ -31,10 +31,11 @@ static struct spanrun_table *table_create(void) {
   size_t counts_size = round_up((size_t)capacity * 8, 8);
   size_t kinds_size = round_up(capacity, 8);
   size_t nodes_size = round_up((size_t)capacity * 4, 8);
-  size_t written_size = counts_size;
+  size_t written_size = round_up((size_t)capacity * 16, 8);
+  size_t written_rows_size = counts_size;
   size_t arena_size = (size_t)RTIL_mcc_table_size * ARENA_PER_TABLE_BYTE + ARENA_MINIMUM;
   if (arena_size > arena_limit) arena_size = arena_limit;
-  size_t data_size = counts_size + kinds_size + nodes_size + written_size + arena_size;
+  size_t data_size = counts_size + kinds_size + nodes_size + written_size + written_rows_size + arena_size;
   size_t region_size = page + round_up(data_size, page);
 
   unsigned char *region = mmap(NULL, region_size, PROT_READ | PROT_WRITE,
@@ -49,8 +50,10 @@ static struct spanrun_table *table_create(void) {
   p += kinds_size;
   t->nodes = (_Atomic uint32_t *)p;
   p += nodes_size;
-  t->written = (uint32_t *)p;
+  t->written = (uint64_t *)p;
   p += written_size;
+  t->written_rows = (uint32_t *)p;
+  p += written_rows_size;
   t->arena = p;
   t->arena_size = arena_size;
   t->region = region;
@@ -91,4 +94,26 @@ void spanrun_table_reset(struct spanrun_table *t) {
   if (madvise(data, size, MADV_DONTNEED) != 0) memset(data, 0, size);
   atomic_store_explicit(&t->arena_used, 0, memory_order_relaxed);
   atomic_store_explicit(&t->arena_full, 0, memory_order_relaxed);
+}
+
+/* Writes only the words that are not zero: pages the program never counted
+ * in stay untouched. */
+static void clear_counts(unsigned long *words, size_t n) {
+  for (size_t i = 0; i < n; i++)
+    if (__atomic_load_n(&words[i], __ATOMIC_RELAXED) != 0) __atomic_store_n(&words[i], 0, __ATOMIC_RELAXED);
+}
+
+static void clear_rows(unsigned *words, size_t n) {
+  for (size_t i = 0; i < n; i++)
+    if (__atomic_load_n(&words[i], __ATOMIC_RELAXED) != 0) __atomic_store_n(&words[i], 0, __ATOMIC_RELAXED);
+}
+
+void spanrun_modules_reset(void) {
+  unsigned count = &RTIL_module_count != NULL && RTIL_module_data != NULL ? RTIL_module_count : 0;
+  for (unsigned m = 0; m < count; m++) {
+    const struct spanrun_module_data *data = RTIL_module_data[m].data;
+    if (data == NULL || data->layout != 1) continue;
+    clear_counts(data->counts, 2 * (size_t)data->locations);
+    clear_rows(data->rows, data->row_words);
+  }
 }

@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
       std::cerr << "make_covmap: Couldn't read map file '" << path << "'\n";
       return 1;
     }
-    input.modules.push_back({path, map.offset_variable, map.location_count, map.mcc_table_size});
+    input.modules.push_back({path, map.offset_variable, map.location_count, map.mcc_table_size,
+                             map.original_checksum, map.source_checksum});
   }
   std::ofstream out(output, std::ios::binary);
   out << spanlight::driver::offset_module_text(*spanlight::driver::find_rtil_config("posix"), input);

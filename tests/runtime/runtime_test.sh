@@ -348,6 +348,58 @@ case_shared() {
   return 0
 }
 
+# The probes instcc writes count the same whether they call the library or
+# count inline in the module (-set:inline_probes): at -O0 and -O2, with gcc
+# and with clang (each preprocessing for itself), in C and C++, at every
+# level, the results files hold the same keys (rows compared as sets).
+case_inline() {
+  : "${INSTCC:?}"
+  local -a cases=(
+    # source             compiler  levels
+    "inline_probes.c     $CC       -sc -fc -cdc -mcc"
+    "inline_probes.cpp   $CXX      -cdc -mcc"
+  )
+  command -v clang > /dev/null && cases+=("inline_probes.c clang -cdc -mcc" "inline_probes.cpp clang++ -mcc")
+  local row source compiler levels level stem mode opt
+  for row in "${cases[@]}"; do
+    read -r source compiler levels <<< "$row"
+    stem=${source%.*}
+    local config=gcc12_c language=c standard=-std=gnu99
+    [[ $source == *.cpp ]] && config=gcc12_c++ language=c++ standard=-std=c++98
+    "$compiler" $standard -E "$FIXTURES/$source" -o "$stem.i" || fail "preprocessing $source with $compiler"
+    for level in $levels; do
+      for mode in calls inline; do
+        local flag=
+        [[ $mode == inline ]] && flag=-set:inline_probes
+        "$INSTCC" -config:$config $flag $level "$FIXTURES/$source" "$stem.i" "$stem.$mode.i" "$stem.$mode.cwm" \
+          /dev/null cov0inline > /dev/null || fail "instcc $flag $level $source"
+        "$MAKE_COVMAP" --build-time 1700000000 --mmp "/spanlight/test/$stem.mmp" "_covmap_$mode.c" "$stem.$mode.cwm" &&
+          "$CC" -c "_covmap_$mode.c" -o "_covmap_$mode.o" || fail "the offset module of $source"
+        for opt in -O0 -O2; do
+          [[ $mode == calls && $opt == -O0 ]] && continue
+          "$compiler" $standard $opt -w -c -x $language "$stem.$mode.i" -o "$stem.o" &&
+            "$compiler" -o "$stem" "$stem.o" "_covmap_$mode.o" "$SPANRUN_LIB" -pthread ||
+            fail "building $source $level ($mode, $compiler $opt)"
+          rm -f "$stem.cvr"
+          ./"$stem" fork > "$mode$opt.out" 2> err.txt || fail "$source $level ($mode, $compiler $opt) exited with status $?"
+          [[ -s err.txt ]] && fail "$source wrote to standard error: $(cat err.txt)"
+          dump "$stem.cvr" | awk '{ n = split($0, f, " "); if (f[1] == "data" && n > 8) {
+                                    m = 0; for (i = 8; i <= n; i++) r[++m] = f[i]
+                                    for (i = 2; i <= m; i++) for (j = i; j > 1 && r[j - 1] > r[j]; j--) { t = r[j]; r[j] = r[j - 1]; r[j - 1] = t }
+                                    line = f[1]; for (i = 2; i < 8; i++) line = line " " f[i]
+                                    for (i = 1; i <= m; i++) line = line " " r[i]; print line } else print }' > "$mode$opt.txt"
+        done
+      done
+      grep -q '^data' calls-O2.txt || fail "$source $level: no data in the results"
+      for opt in -O0 -O2; do
+        cmp -s calls-O2.out "inline$opt.out" || fail "$source $level ($compiler $opt) computes something else"
+        diff -u calls-O2.txt "inline$opt.txt" >&2 ||
+          fail "$source $level: the inline probes ($compiler $opt) give other results than the calls"
+      done
+    done
+  done
+}
+
 declare -F "case_$1" > /dev/null || fail "no case $1"
 "case_$@"
 echo "ok: $*"

@@ -1,5 +1,6 @@
 // The offset module's text for the `posix` and `win32-msvc` configurations.
 #include "driver/offset_module.h"
+#include "support/probe_data.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,8 @@ const char kHead[] =
     "\n";
 
 TEST_F(OffsetModuleTest, PosixTextOrdersModulesByMapPathAndCountsEachOnce) {
-  EXPECT_EQ(offset_module_text(posix_configuration(), input),
+  const std::string text = offset_module_text(posix_configuration(), input);
+  const std::string expected =
             std::string(kHead) +
                 "\n"
                 "char RTIL_covmap_id[] = \"@(//)CovInstr 11/14/23 10:13:20 PM\";\n"
@@ -55,7 +57,34 @@ TEST_F(OffsetModuleTest, PosixTextOrdersModulesByMapPathAndCountsEachOnce) {
                 "\n"
                 "int cov0b = 0;\n"
                 "int cov0a = 12;\n"
-                "\n");
+                "\n";
+  EXPECT_EQ(text.substr(0, expected.size()), expected);
+}
+
+// After the offset variables: the shared types, then every module's counter
+// data, weakly, with its offset and location count, in offset order.
+TEST_F(OffsetModuleTest, PosixTextListsEveryModulesDataForTheLibrary) {
+  input.modules[0].original_checksum = 0xa1;
+  input.modules[0].source_checksum = 0xa2;
+  input.modules[2] = input.modules[0];
+  input.modules[1].original_checksum = 0xb1;
+  input.modules[1].source_checksum = 0xb2;
+  const std::string text = offset_module_text(posix_configuration(), input);
+  const std::size_t list = text.find("int cov0a = 12;\n\n") + 17;
+  ASSERT_EQ(text.compare(list, probe_types_text().size(), probe_types_text()), 0) << text;
+  EXPECT_EQ(text.substr(list + probe_types_text().size()),
+            "extern const struct spanrun_module_data spanrun_cov0b_000000b1000000b2 "
+            "__attribute__((weak, visibility(\"hidden\")));\n"
+            "extern const struct spanrun_module_data spanrun_cov0a_000000a1000000a2 "
+            "__attribute__((weak, visibility(\"hidden\")));\n"
+            "__attribute__((visibility(\"hidden\"))) const struct spanrun_module_entry RTIL_module_data[] = {\n"
+            "  {&spanrun_cov0b_000000b1000000b2, 0u, 12u},\n"
+            "  {&spanrun_cov0a_000000a1000000a2, 12u, 5u},\n"
+            "};\n"
+            "__attribute__((visibility(\"hidden\"))) const unsigned int RTIL_module_count = 2;\n"
+            "extern const char spanrun_lifecycle __attribute__((visibility(\"hidden\")));\n"
+            "__attribute__((visibility(\"hidden\"))) const char *const RTIL_library = &spanrun_lifecycle;\n");
+  EXPECT_EQ(offset_module_text(win32_msvc_configuration(), input).find("spanrun_module"), std::string::npos);
 }
 
 TEST_F(OffsetModuleTest, Win32TextHasItsPrologueAndMutexArrayButNoSignalSettings) {
@@ -106,6 +135,7 @@ TEST_F(OffsetModuleTest, ResultTableMembersFollowTheSizeOfTheSizeType) {
   for (const Case& c : cases) {
     RtilConfig configuration = posix_configuration();
     configuration.result_table_declarations = true;
+    configuration.module_data = false;
     configuration.size_type_size = c.size_type_size;
     const std::string text = offset_module_text(configuration, input);
     const std::string expected_tail =

@@ -37,8 +37,10 @@ TEST(Plan, CompileOnlyPreprocessesInstrumentsAndCompilesTheInstrumentedText) {
   ASSERT_EQ(t.runs.size(), 3u);
   EXPECT_EQ(t.commands(0), (Words{"gcc", "-E", "-C", "-D__SPANLIGHT__", "-O2", "-DX=1", "-Iinc", "-g", "-x", "c", "src/a.c",
                                   "-o", "obj/a.i"}));
-  EXPECT_EQ(t.commands(1), (Words{kInstcc, "-cdc", "-met", "-config:gcc12_c", "src/a.c", "obj/a.i", "obj/a.instr.i",
-                                  "/cwd/obj/a.cwm", kFilterFile, "cov033a1b2c4src_a_c"}));
+  // The parser configuration, then what the run-time library's
+  // configuration (posix) asks of instcc.
+  EXPECT_EQ(t.commands(1), (Words{kInstcc, "-cdc", "-met", "-config:gcc12_c", "-set:inline_probes", "src/a.c", "obj/a.i",
+                                  "obj/a.instr.i", "/cwd/obj/a.cwm", kFilterFile, "cov033a1b2c4src_a_c"}));
   EXPECT_EQ(t.commands(2),
             (Words{"gcc", "-c", "-O2", "-g", "-x", "cpp-output", "/cwd/obj/a.instr.i", "-o", "obj/a.o"}));
   // Both intermediate files are temporary: registered while they are made,
@@ -62,7 +64,7 @@ TEST(Plan, CxxSourcesUseTheirOwnCommandsAndExtensions) {
   ASSERT_EQ(t.runs.size(), 3u);
   EXPECT_EQ(t.commands(0), (Words{"g++", "-E", "-C", "-D__SPANLIGHT__", "-std=c++17", "-x", "c++", "b.cc", "-o", "b.ii"}));
   EXPECT_EQ(t.commands(1)[2], "-config:gcc12_c++");
-  EXPECT_EQ(t.commands(1)[5], "b.instr.ii");
+  EXPECT_EQ(t.commands(1)[6], "b.instr.ii");
   EXPECT_EQ(t.commands(2), (Words{"g++", "-c", "-std=c++17", "-x", "c++-cpp-output", "/cwd/b.instr.ii", "-o", "b.o"}));
 }
 
@@ -155,8 +157,8 @@ TEST(Plan, ModuleFilesFollowANamedObject) {
     t.source("src/blocksort.c");
     ASSERT_TRUE(t.run(c.command)) << t.error();
     const Words& instcc = t.commands(1);
-    ASSERT_EQ(instcc.size(), 9u);
-    EXPECT_EQ((Words{instcc[4], instcc[5], instcc[6]}), c.names) << ::testing::PrintToString(c.command);
+    ASSERT_EQ(instcc.size(), 10u);
+    EXPECT_EQ((Words{instcc[5], instcc[6], instcc[7]}), c.names) << ::testing::PrintToString(c.command);
   }
 }
 
@@ -196,7 +198,8 @@ TEST(Plan, PreprocessedInputIsInstrumentedAsItIs) {
   t.source("pp/a.i");
   ASSERT_TRUE(t.run({"gcc", "-c", "pp/a.i"})) << t.error();
   ASSERT_EQ(t.runs.size(), 2u);
-  EXPECT_EQ(t.commands(0), (Words{kInstcc, "-cdc", "-config:gcc12_c", "pp/a.i", "pp/a.i", "a.instr.i",
+  EXPECT_EQ(t.commands(0), (Words{kInstcc, "-cdc", "-config:gcc12_c", "-set:inline_probes", "pp/a.i", "pp/a.i",
+                                  "a.instr.i",
                                   "/cwd/a.cwm", kFilterFile, "cov033a1b2c4pp_a_i"}));
   EXPECT_EQ(t.runs[0].temporary, (Words{"a.instr.i"}));  // the input is not temporary
 }
