@@ -218,6 +218,14 @@ TEST(CxxGrammar, TemplatesExceptionsAndOperatorsCompileAfterwards) {
        "  }\n"
        "}\n",
        {"bits::set( )", "pick( char c , double d )"}},
+      // Template arguments in parentheses hold any token: a type trait, a
+      // member function's `const`.
+      {"template <bool B> struct E { int v; };\n"
+       "struct P { int x; };\n"
+       "E<(__is_pod(P))> e;\n"
+       "E<__is_pod(P)> f;\n"
+       "int g() { return sizeof(E<(__is_pod(P) && sizeof(int (P::*)() const) > 1)>); }\n",
+       {"g( )"}},
   };
   for (const Case& c : cases) {
     const Instcc r = run(c.text, "gcc12_c++", {"-mcc", "-sc"});
