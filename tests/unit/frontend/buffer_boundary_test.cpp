@@ -4,12 +4,9 @@
 // write the same map at every offset.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
-#include "front_end_parse.h"
-#include "instcc_run.h"
-#include "temp_dir.h"
+#include "instcc_in_process.h"
 
 namespace spanlight::testing {
 namespace {
@@ -35,15 +32,7 @@ struct MapRun {
 
 MapRun instcc_map(const std::string& source) {
   TempDir dir;
-  std::vector<std::string> arguments{"instcc", "-config:gcc12_c++", "-sc"};
-  for (const std::string& a : {dir.write("s.cpp", source), dir.write("s.ii", source), dir.file("s.inst.cpp"),
-                               dir.file("s.cwm"), dir.file("no-filter"), std::string("cov0V")})
-    arguments.push_back(a);
-  std::ostringstream diagnostics;
-  RunEnvironment environment;
-  environment.diagnostics = &diagnostics;
-  environment.install_memory_handler = false;
-  const int status = run_instcc(arguments, front_end_parse(), environment);
+  const int status = instcc_in_process(dir, source, "gcc12_c++", {"-sc"}).status;
   // The module's name (a new folder each time) and checksums of the whole
   // text are left out: the rest says what was found.
   const std::string map = TempDir::read(dir.file("s.cwm"));
