@@ -564,12 +564,11 @@ static_assert_declaration
 /* Declaration specifiers come in two kinds: those with a type specifier
    (after which a type name is the declarator's name: `unsigned T;`) and those
    with storage classes, qualifiers and attributes only.
-   Conflicts: an attribute after the specifiers is one of them (C++; C's
-   attributes after specifiers come to the same). And where a statement may
-   start, a type before the `(` of a functional cast is read as the cast
-   `T (x);`, which writes the same text as the declaration it could be,
-   while in a class or at file scope `T (A::*p)();` stays a declarator: the
-   lexer tells the two `(` apart (CXX_CAST_LP). */
+   Conflicts: an attribute right after the specifiers joins them. And where
+   a statement may start, a type before the `(` of a functional cast is read
+   as the cast `T (x);`, which writes the same text as the declaration it
+   could be, while in a class or at file scope `T (A::*p)();` stays a
+   declarator: the lexer tells the two `(` apart (CXX_CAST_LP). */
 typed_declspecs
   : typespec  %expect 2              { $$ = N($1); }
   | typespec reserved_declspecs  %expect 1   { $$ = N($1, $2); }
