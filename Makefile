@@ -3,8 +3,9 @@ BUILD      ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local/spanlight
+SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: all setup configure check bench demo install clean
+.PHONY: all setup configure check check-fast check-sanitize bench demo install clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -17,6 +18,18 @@ configure: setup
 
 check: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The unit tests alone (CTest label `unit`), for the edit-compile-test loop.
+check-fast: all
+	cd $(BUILD) && ctest -L unit --output-on-failure -j $(JOBS)
+
+# The unit tests, the run-time library's tests and the programs they run,
+# built with AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# run-time's threaded tests with ThreadSanitizer, in a build of their own.
+check-sanitize: setup
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSPANLIGHT_SANITIZE=ON >/dev/null
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && ctest -L 'unit|runtime' --output-on-failure -j $(JOBS)
 
 bench: all
 	@bash bench/run.sh $(BUILD)
@@ -33,4 +46,4 @@ install: all
 	cp -a $(BUILD)/home/. $(PREFIX)/
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

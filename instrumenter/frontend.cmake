@@ -1,7 +1,15 @@
 # instcc's front end: the flex scanner and bison grammar, generated into the
 # build directory as a library of their own, and the tree, scopes and output
 # walk around them.
-BISON_TARGET(spanlight_grammar ${CMAKE_CURRENT_SOURCE_DIR}/grammar.y
+# Bison reads grammar.y with its any-token rules written out from the
+# %token declarations.
+set(grammar_full ${CMAKE_CURRENT_BINARY_DIR}/grammar_full.y)
+add_custom_command(OUTPUT ${grammar_full}
+  COMMAND ${CMAKE_COMMAND} -DGRAMMAR_IN=${CMAKE_CURRENT_SOURCE_DIR}/grammar.y -DGRAMMAR_OUT=${grammar_full}
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/grammar_tokens.cmake
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/grammar.y ${CMAKE_CURRENT_SOURCE_DIR}/grammar_tokens.cmake
+  COMMENT "Writing the token lists of the grammar")
+BISON_TARGET(spanlight_grammar ${grammar_full}
   ${CMAKE_CURRENT_BINARY_DIR}/grammar.cpp
   DEFINES_FILE ${CMAKE_CURRENT_BINARY_DIR}/grammar.hpp
   COMPILE_FLAGS "-Wall -Werror=conflicts-sr -Werror=conflicts-rr")

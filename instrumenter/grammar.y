@@ -13,27 +13,9 @@
 %parse-param {spanlight::Parser* P}
 %lex-param {spanlight::Parser* P}
 
-/* Conflicts, each resolved on purpose:
-   - `if (...) s` before `else`: the else belongs to the nearest if (2 with
-     C++'s declaring conditions).
-   - a declarator before `__attribute__`, after declaration specifiers with
-     and without a type: the attribute belongs to the declaration; an
-     old-style parameter declaration never starts with one (2; C++ adds
-     the same after a conversion function's type and the specifiers).
-   - `_Atomic` before `(`: the type specifier `_Atomic ( type-name )`, as
-     C11 says, not the qualifier before a parenthesised declarator (1).
-   - C++, by shifting: a type name before `::` or `<` goes on into a
-     qualified name or template arguments; `throw` after a function's
-     parameters belongs to its declarator; `*` and `&`
-     after `operator T` or `new T` belong to the type; `new[]` and
-     `delete[]`; `template <` in template arguments; `struct t :` begins
-     a base clause (in C the only other reading is an unnamed bit-field of
-     structure type, which C forbids).
-   - C++, by shifting: the lexer tells the `(` of a functional cast
-     `T(x)` from the `(` of a declarator such as `T (*f)(int)`
-     (CXX_CAST_LP); where a statement may start, `T (x);` is read as the
-     cast, which writes the same text, while in a class or at file scope
-     `T (A::*p)();` stays a declarator (1). */
+/* Conflicts, each resolved on purpose by shifting: the total here, and at
+   each rule that bison reduces in a conflict the number of its conflicts,
+   with the reason beside it. */
 %expect 50
 
 
@@ -55,6 +37,8 @@ namespace spanlight { struct CPPGPNode; class Parser; }
 
 %code {
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 #include "parser.h"
 
 namespace {
@@ -413,13 +397,15 @@ nested_name
   ;
 
 /* A class type named with template arguments or a qualifier. */
+/* Conflicts: before `::` (and `<` after a bare type name) the name goes on
+   into a longer qualified name or its template arguments. */
 class_type_name
-  : TYPEDEFname template_args                      { $$ = N($1, $2); }
-  | nested_name TYPEDEFname                        { $$ = N($1, $2); }
-  | nested_name TYPEDEFname template_args          { $$ = N($1, $2, $3); }
-  | TYPENAME nested_name TYPEDEFname               { $$ = N($1, $2, $3); }
-  | TYPENAME nested_name TYPEDEFname template_args { $$ = N($1, $2, $3, $4); }
-  | TYPENAME nested_name TEMPLATE TYPEDEFname template_args   { $$ = N($1, $2, $3, $4, $5); }
+  : TYPEDEFname template_args  %expect 1           { $$ = N($1, $2); }
+  | nested_name TYPEDEFname  %expect 2             { $$ = N($1, $2); }
+  | nested_name TYPEDEFname template_args  %expect 1   { $$ = N($1, $2, $3); }
+  | TYPENAME nested_name TYPEDEFname  %expect 2    { $$ = N($1, $2, $3); }
+  | TYPENAME nested_name TYPEDEFname template_args  %expect 1   { $$ = N($1, $2, $3, $4); }
+  | TYPENAME nested_name TEMPLATE TYPEDEFname template_args  %expect 1   { $$ = N($1, $2, $3, $4, $5); }
   ;
 
 /* `operator+`, `operator new[]`, `operator()`, `operator const char *` */
@@ -433,22 +419,26 @@ overloadable_operator
   | LT | GT | PLUSassign | MINUSassign | MULTassign | DIVassign | MODassign
   | ERassign | ANDassign | ORassign | LS | RS | LSassign | RSassign | EQ | NE
   | LE | GE | ANDAND | OROR | ICR | DECR | COMMA | ARROWstar | ARROW
-  | NEW | DELETE
+  /* Conflicts: `new[]` and `delete[]` are operators of their own. */
+  | NEW  %expect 1
+  | DELETE  %expect 1
   | LP RP              { $$ = N($1, $2); }
   | LB RB              { $$ = N($1, $2); }
   | NEW LB RB          { $$ = N($1, $2, $3); }
   | DELETE LB RB       { $$ = N($1, $2, $3); }
   ;
 
+/* Conflicts: `*` and `&` after `operator T` belong to the type. */
 conversion_type
-  : typed_declspecs
+  : typed_declspecs  %expect 2
   | typed_declspecs conversion_pointer   { $$ = N($1, $2); }
   ;
 
+/* Conflicts: an attribute after the conversion type's `*` belongs to it. */
 conversion_pointer
-  : STAR                                 { $$ = N($1); }
+  : STAR  %expect 1                      { $$ = N($1); }
   | AND                                  { $$ = N($1); }
-  | STAR pointer_qualifiers              { $$ = N($1, $2); }
+  | STAR pointer_qualifiers  %expect 1   { $$ = N($1, $2); }
   | STAR conversion_pointer              { $$ = N($1, $2); }
   | STAR pointer_qualifiers conversion_pointer   { $$ = N($1, $2, $3); }
   ;
@@ -525,8 +515,11 @@ nested_function_definition
       { $$ = N($1, $2, $3, $4); P->end_function($4, $2); }
   ;
 
+/* Conflicts: a declarator before `__attribute__` (after specifiers with and
+   without a type): the attribute belongs to the declaration, as an old-style
+   parameter declaration never starts with one. */
 function_start
-  : %empty   { P->begin_function($0, DEPTH()); $$ = nullptr; }
+  : %empty  %expect 2   { P->begin_function($0, DEPTH()); $$ = nullptr; }
   ;
 
 kr_parameter_declarations
@@ -570,12 +563,17 @@ static_assert_declaration
 
 /* Declaration specifiers come in two kinds: those with a type specifier
    (after which a type name is the declarator's name: `unsigned T;`) and those
-   with storage classes, qualifiers and attributes only. */
+   with storage classes, qualifiers and attributes only.
+   Conflicts: an attribute right after the specifiers joins them. And where
+   a statement may start, a type before the `(` of a functional cast is read
+   as the cast `T (x);`, which writes the same text as the declaration it
+   could be, while in a class or at file scope `T (A::*p)();` stays a
+   declarator: the lexer tells the two `(` apart (CXX_CAST_LP). */
 typed_declspecs
-  : typespec                         { $$ = N($1); }
-  | typespec reserved_declspecs      { $$ = N($1, $2); }
-  | declmods typespec                { $$ = N($1, $2); }
-  | declmods typespec reserved_declspecs   { $$ = N($1, $2, $3); }
+  : typespec  %expect 2              { $$ = N($1); }
+  | typespec reserved_declspecs  %expect 1   { $$ = N($1, $2); }
+  | declmods typespec  %expect 1     { $$ = N($1, $2); }
+  | declmods typespec reserved_declspecs  %expect 1   { $$ = N($1, $2, $3); }
   ;
 
 reserved_declspecs
@@ -610,8 +608,11 @@ function_specifier
   : INLINE | C11_NORETURN | VIRTUAL | EXPLICIT | FRIEND | MUTABLE
   ;
 
+/* Conflicts: `_Atomic` before `(` is the type specifier `_Atomic ( type-name )`,
+   as C11 says, not the qualifier before a parenthesised declarator. */
 type_qualifier
-  : CONST | VOLATILE | SC_C_RESTRICT | C11_ATOMIC
+  : CONST | VOLATILE | SC_C_RESTRICT
+  | C11_ATOMIC  %expect 1
   | MS_UNALIGNED
   ;
 
@@ -625,9 +626,11 @@ ms_declspec
   | MS_DECLSPEC LP balanced RP      { $$ = N($1, $2, $3, $4); }
   ;
 
+/* Conflicts: a type name before `::` or `<` goes on into a qualified name or
+   template arguments. */
 typespec
   : typespec_reserved
-  | TYPEDEFname                     { $$ = N($1); }
+  | TYPEDEFname  %expect 2          { $$ = N($1); }
   | class_type_name                 { $$ = N($1); }
   ;
 
@@ -650,16 +653,19 @@ basic_type_name
 
 /* The name in a class head: a specialization has template arguments, a
    nested class defined outside its class a qualifier. Placed before the
-   specifiers so that `struct t :` begins a base clause. */
+   specifiers so that `struct t :` begins a base clause.
+   Conflicts: a specialization's name before `::` goes on into a qualifier. */
 class_tag
   : tag
-  | TYPEDEFname template_args                 { $$ = N($1, $2); $$->entity = $1; }
+  | TYPEDEFname template_args  %expect 1      { $$ = N($1, $2); $$->entity = $1; }
   | IDENTIFIER template_args                  { $$ = N($1, $2); $$->entity = $1; }
   | nested_name tag                           { $$ = N($1, $2); $$->entity = $2; }
-  | nested_name TYPEDEFname template_args     { $$ = N($1, $2, $3); $$->entity = $2; }
+  | nested_name TYPEDEFname template_args  %expect 1   { $$ = N($1, $2, $3); $$->entity = $2; }
   | nested_name IDENTIFIER template_args      { $$ = N($1, $2, $3); $$->entity = $2; }
   ;
 
+/* Conflicts: `struct t :` begins a base clause (in C the only other reading
+   is an unnamed bit-field of structure type, which C forbids). */
 struct_or_union_specifier
   : struct_or_union class_tag LC class_open member_declarations RC   { $$ = N($1, $2, $3, $4, $5, $6); P->close_class($$); }
   | struct_or_union class_tag LC class_open RC                       { $$ = N($1, $2, $3, $4, $5); P->close_class($$); }
@@ -676,8 +682,8 @@ struct_or_union_specifier
   | struct_or_union attributes class_tag LC class_open RC                       { $$ = N($1, $2, $3, $4, $5, $6); P->close_class($$); }
   | struct_or_union attributes LC member_declarations RC       { $$ = N($1, $2, $3, $4, $5); }
   | struct_or_union attributes LC RC                           { $$ = N($1, $2, $3, $4); }
-  | struct_or_union class_tag                                  { $$ = N($1, $2); P->declare_class($2); }
-  | struct_or_union attributes class_tag                       { $$ = N($1, $2, $3); P->declare_class($3); }
+  | struct_or_union class_tag  %expect 1                      { $$ = N($1, $2); P->declare_class($2); }
+  | struct_or_union attributes class_tag  %expect 1           { $$ = N($1, $2, $3); P->declare_class($3); }
   ;
 
 
@@ -721,8 +727,11 @@ struct_or_union
   : STRUCT | UNION | CLASS
   ;
 
+/* Conflicts: a class head's name before `<` or `::` goes on into template
+   arguments or a qualifier. */
 tag
-  : IDENTIFIER | TYPEDEFname
+  : IDENTIFIER  %expect 2
+  | TYPEDEFname  %expect 4
   ;
 
 member_declarations
@@ -911,8 +920,9 @@ after_type_declarator
   | pointer after_type_direct_declarator   { $$ = P->named(N($1, $2), $2); }
   ;
 
+/* Conflicts: a type name before `::` begins a qualified name. */
 after_type_direct_declarator
-  : TYPEDEFname                                          { $$ = P->name(N($1), $1); }
+  : TYPEDEFname  %expect 1                               { $$ = P->name(N($1), $1); }
   | LP after_type_declarator RP                          { $$ = P->named(N($1, $2, $3), $2); }
   | after_type_direct_declarator array_suffix            { $$ = P->named(N($1, $2), $1); }
   | after_type_direct_declarator function_suffix         { $$ = P->function_named(N($1, $2), $1, $2); }
@@ -951,8 +961,10 @@ pointer_qualifiers
   | pointer_qualifiers pointer_qualifier   { $$ = N($1, $2); }
   ;
 
+/* Conflicts: `_Atomic (` is the type specifier here too. */
 pointer_qualifier
-  : CONST | VOLATILE | SC_C_RESTRICT | C11_ATOMIC | MS_UNALIGNED
+  : CONST | VOLATILE | SC_C_RESTRICT | MS_UNALIGNED
+  | C11_ATOMIC  %expect 1
   | attribute
   ;
 
@@ -1225,8 +1237,9 @@ expression_statement
   | expression SEMICOLON    { $$ = N($1, $2); MARK($$, kMarkStatement); }
   ;
 
+/* Conflicts: `if (...) s` before `else`: the else belongs to the nearest if. */
 selection_statement
-  : IF LP expression RP statement
+  : IF LP expression RP statement  %expect 1
       { $$ = N($1, $2, $3, $4, $5); MARK($$, kMarkStatement); P->selection($3, $5, nullptr); }
   | IF LP expression RP statement ELSE statement
       { $$ = N($1, $2, $3, $4, $5, $6, $7); MARK($$, kMarkStatement); P->selection($3, $5, $7); }
@@ -1234,7 +1247,7 @@ selection_statement
       { $$ = N($1, $2, $3, $4, $5); MARK($$, kMarkStatement); MARK($$, kMarkSwitch); }
   /* C++: a condition that declares a variable; a declaration cannot be
      wrapped in a probe, so such a condition is no decision. */
-  | IF LP condition_declaration RP statement
+  | IF LP condition_declaration RP statement  %expect 1
       { $$ = N($1, $2, $3, $4, $5); MARK($$, kMarkStatement); }
   | IF LP condition_declaration RP statement ELSE statement
       { $$ = N($1, $2, $3, $4, $5, $6, $7); MARK($$, kMarkStatement); }
@@ -1337,8 +1350,10 @@ ms_statement
 
 /* -------------------------------------------------------------- expressions */
 
+/* Conflicts: C++'s name of a function template before `<` takes template
+   arguments (the lexer says TEMPLATE_LT only after such a name). */
 primary_expression
-  : IDENTIFIER                       { $$ = N($1); }
+  : IDENTIFIER  %expect 4            { $$ = N($1); }
   | constant                         { $$ = N($1); }
   | string_literal_list              { $$ = N($1); }
   | LP expression RP                 { $$ = N($1, $2, $3); P->pass_condition($$, $2); }
@@ -1350,7 +1365,7 @@ primary_expression
   | THIS | BOOL_TRUE | BOOL_FALSE
   | named_cast LT type_name GT LP expression RP   { $$ = N($1, $2, $3, $4, $5, $6, $7); }
   /* C++ */
-  | nested_name IDENTIFIER                   { $$ = N($1, $2); }
+  | nested_name IDENTIFIER  %expect 1        { $$ = N($1, $2); }
   | nested_name IDENTIFIER template_args     { $$ = N($1, $2, $3); }
   | nested_name TEMPLATE IDENTIFIER template_args   { $$ = N($1, $2, $3, $4); }
   | nested_name operator_name                { $$ = N($1, $2); }
@@ -1393,8 +1408,10 @@ generic_association
   | DEFAULT COLON assignment_expression     { $$ = N($1, $2, $3); }
   ;
 
+/* Conflicts: a member template's name before `<` takes template arguments. */
 member_name
-  : IDENTIFIER | TYPEDEFname
+  : IDENTIFIER  %expect 1
+  | TYPEDEFname  %expect 1
   ;
 
 /* C++: `p->~T()`, `x.A::f()`, `x.template f<T>()`, `x.operator=(y)` */
@@ -1481,14 +1498,15 @@ named_cast
   ;
 
 
+/* Conflicts: `*` after `new T` belongs to the type. */
 new_type
-  : typespec
+  : typespec  %expect 1
   | CXX_CTOR_NAME                             { $$ = N($1); }
   | typespec new_declarator                   { $$ = N($1, $2); }
-  | typespec new_pointer                      { $$ = N($1, $2); }
+  | typespec new_pointer  %expect 1           { $$ = N($1, $2); }
   | typespec new_pointer new_declarator       { $$ = N($1, $2, $3); }
-  | CONST typespec                            { $$ = N($1, $2); }
-  | CONST typespec new_pointer                { $$ = N($1, $2, $3); }
+  | CONST typespec  %expect 1                 { $$ = N($1, $2); }
+  | CONST typespec new_pointer  %expect 1     { $$ = N($1, $2, $3); }
   ;
 
 new_pointer
@@ -1573,71 +1591,18 @@ constant_expression
 
 /* ------------------------------------------------------------------ tokens */
 
+/* The alternatives of these two rules are written at build time from the
+   %token declarations (grammar_tokens.cmake): a new token joins them. */
+
 any_token
-  : AUTO | DOUBLE | INT | STRUCT | BREAK | ELSE
-  | LONG | SWITCH | CASE | ENUM | REGISTER | TYPEDEF
-  | CHAR | EXTERN | RETURN | UNION | CONST | FLOAT
-  | SHORT | UNSIGNED | CONTINUE | FOR | SIGNED | VOID
-  | DEFAULT | GOTO | SIZEOF | VOLATILE | DO | IF
-  | STATIC | WHILE | C_CPP_ASM | NEW | DELETE | THIS
-  | OPERATOR | CLASS | PUBLIC | PROTECTED | PRIVATE | VIRTUAL
-  | FRIEND | INLINE | OVERLOAD | CONST_CAST | STATIC_CAST | DYNAMIC_CAST
-  | REINTERPRET_CAST | TYPEID | EXPLICIT | TYPENAME | NAMESPACE | USING
-  | BOOL | BOOL_TRUE | BOOL_FALSE | MUTABLE | TRY | CATCH
-  | THROW | TEMPLATE | EXPORT | WCHAR_T | CHARACTERconstant | STRINGliteral
-  | FLOATINGconstant | INTEGERconstant | OCTALconstant | HEXconstant | IDENTIFIER | TYPEDEFname
-  | LC | RC | LB | RB | DOT | AND
-  | STAR | PLUS | MINUS | NEGATE | NOT | DIV
-  | MOD | LT | GT | XOR | PIPE | COMMA
-  | QUESTION | COLON | SEMICOLON | ASSIGN | ARROW | ICR
-  | DECR | LS | RS | LE | GE | EQ
-  | NE | ANDAND | OROR | ELLIPSIS | MULTassign | DIVassign
-  | MODassign | PLUSassign | MINUSassign | LSassign | RSassign | ANDassign
-  | ERassign | ORassign | CLCL | DOTstar | ARROWstar | TEMPLATE_LT
-  | GNU_ATTRIBUTE | GNU_EXTENSION | GNU_ALIGNOF | GNU_TYPEOF | GNU_MAX_OP | GNU_MIN_OP
-  | GNU_ASM | MS_ASM | MS_CDECL | MS_FASTCALL | MS_STDCALL | MS_SYSCALL
-  | MS_OLDCALL | MS_UNALIGNED | MS_UUIDOF | MS_EXPORT | MS_BASED | MS_DECLSPEC
-  | MS_THREAD | MS_NAKED | MS_DLLIMPORT | MS_DLLEXPORT | MS_ALLOCATE | MS_NOTHROW
-  | MS_PROPERTY | MS_SELECTANY | MS_UUID | MS_SINGLE_INHERITANCE | MS_MULTIPLE_INHERITANCE | MS_VIRTUAL_INHERITANCE
-  | MS_SEH_TRY | MS_SEH_EXCEPT | MS_SEH_FINALLY | MS_SEH_LEAVE | MS_INT8 | MS_INT16
-  | MS_INT32 | MS_INT64 | SC_C_RESTRICT | GNU_COMPLEX | GNU_INT128 | GNU_FLOATN
-  | GNU_AUTO_TYPE | GNU_REAL | GNU_IMAG | GNU_LABEL | GNU_OFFSETOF | GNU_VA_ARG
-  | GNU_TYPES_COMPATIBLE | C11_ALIGNAS | C11_STATIC_ASSERT | C11_NORETURN | C11_THREAD_LOCAL | C11_GENERIC
-  | C11_ATOMIC | CXX_CTOR_NAME
+  : @every_token_but LP RP CXX_CAST_LP@
   ;
 
-/* Every token but `(`, `)`, `<` of a template and `>`. */
+/* Every token but `(`, `)`, `<` of a template and `>`.
+   Conflicts: `template <` in template arguments opens a template's own. */
 angle_token
-  : AUTO | DOUBLE | INT | STRUCT | BREAK | ELSE
-  | LONG | SWITCH | CASE | ENUM | REGISTER | TYPEDEF
-  | CHAR | EXTERN | RETURN | UNION | CONST | FLOAT
-  | SHORT | UNSIGNED | CONTINUE | FOR | SIGNED | VOID
-  | DEFAULT | GOTO | SIZEOF | VOLATILE | DO | IF
-  | STATIC | WHILE | C_CPP_ASM | NEW | DELETE | THIS
-  | OPERATOR | CLASS | PUBLIC | PROTECTED | PRIVATE | VIRTUAL
-  | FRIEND | INLINE | OVERLOAD | CONST_CAST | STATIC_CAST | DYNAMIC_CAST
-  | REINTERPRET_CAST | TYPEID | EXPLICIT | TYPENAME | NAMESPACE | USING
-  | BOOL | BOOL_TRUE | BOOL_FALSE | MUTABLE | TRY | CATCH
-  | THROW | TEMPLATE | EXPORT | WCHAR_T | CHARACTERconstant | STRINGliteral
-  | FLOATINGconstant | INTEGERconstant | OCTALconstant | HEXconstant | IDENTIFIER | TYPEDEFname
-  | LC | RC | LB | RB | DOT | AND
-  | STAR | PLUS | MINUS | NEGATE | NOT | DIV
-  | MOD | LT | XOR | PIPE | COMMA | QUESTION
-  | COLON | SEMICOLON | ASSIGN | ARROW | ICR | DECR
-  | LS | RS | LE | GE | EQ | NE
-  | ANDAND | OROR | ELLIPSIS | MULTassign | DIVassign | MODassign
-  | PLUSassign | MINUSassign | LSassign | RSassign | ANDassign | ERassign
-  | ORassign | CLCL | DOTstar | ARROWstar | GNU_ATTRIBUTE | GNU_EXTENSION
-  | GNU_ALIGNOF | GNU_TYPEOF | GNU_MAX_OP | GNU_MIN_OP | GNU_ASM | MS_ASM
-  | MS_CDECL | MS_FASTCALL | MS_STDCALL | MS_SYSCALL | MS_OLDCALL | MS_UNALIGNED
-  | MS_UUIDOF | MS_EXPORT | MS_BASED | MS_DECLSPEC | MS_THREAD | MS_NAKED
-  | MS_DLLIMPORT | MS_DLLEXPORT | MS_ALLOCATE | MS_NOTHROW | MS_PROPERTY | MS_SELECTANY
-  | MS_UUID | MS_SINGLE_INHERITANCE | MS_MULTIPLE_INHERITANCE | MS_VIRTUAL_INHERITANCE | MS_SEH_TRY | MS_SEH_EXCEPT
-  | MS_SEH_FINALLY | MS_SEH_LEAVE | MS_INT8 | MS_INT16 | MS_INT32 | MS_INT64
-  | SC_C_RESTRICT | GNU_COMPLEX | GNU_INT128 | GNU_FLOATN | GNU_AUTO_TYPE | GNU_REAL
-  | GNU_IMAG | GNU_LABEL | GNU_OFFSETOF | GNU_VA_ARG | GNU_TYPES_COMPATIBLE | C11_ALIGNAS
-  | C11_STATIC_ASSERT | C11_NORETURN | C11_THREAD_LOCAL | C11_GENERIC | C11_ATOMIC | CXX_CTOR_NAME
-  | GNU_TYPE_TRAIT | CXX_FUNCTION_CV
+  : @every_token_but LP RP CXX_CAST_LP TEMPLATE_LT GT TEMPLATE@
+  | TEMPLATE  %expect 1
   ;
 
 %%
@@ -1653,7 +1618,8 @@ const char* node_kind_name(const CPPGPNode* node) {
 int symbol_kind(std::string_view name) {
   for (int i = YYNTOKENS; i < (YYNTOKENS + YYNNTS); ++i)
     if (name == yytname[i]) return i;
-  return -1;
+  // A name the grammar lost: every walk that looks for it would go wrong.
+  throw std::logic_error("the grammar has no symbol " + std::string(name));
 }
 
 bool Parser::parse() {

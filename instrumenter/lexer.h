@@ -43,24 +43,6 @@ struct PassThroughLine {
   std::string text;   // the whole line, newline included
 };
 
-// The input right after the current token, as far as the scanner's buffer
-// holds it: `first` is the next character, `rest` the ones after it, ending
-// at a NUL.
-class Lookahead {
- public:
-  Lookahead(char first, const char* rest) : first_(first), rest_(rest) {}
-  // `(` follows, after at most two blanks.
-  bool starts_paren() const;
-  // `*`, `&` or `^` follows (after a blank), or a name and `::*`: the `(`
-  // of a declarator such as `(*f)` or `(A::*m)`.
-  bool starts_declarator() const;
-
- private:
-  char at(std::size_t i) const { return i == 0 ? first_ : rest_[i - 1]; }
-  char first_;
-  const char* rest_;
-};
-
 struct LexState {
   LexState(const RunSettings& settings, FileTable* files, TypeNameOracle* oracle);
 
@@ -120,8 +102,8 @@ struct LexState {
   int word(const char* text, int length, bool before_paren = false);
   // `(`: in C++ the `(` of a functional cast such as `T(x)` or `T()` after a
   // type is a token of its own; `before_declarator`: a `*`, `&` or `^`
-  // follows, as in `int (*f)(void)`.
-  int open_paren(const Lookahead& after);
+  // follows, or a name and `::*`, as in `int (*f)(void)` or `int (A::*m)`.
+  int open_paren(bool before_declarator);
   void directive(const char* text, int length);
   void unrecognized(unsigned char c);
   void progress() const;

@@ -52,9 +52,11 @@ LexState::LexState(const RunSettings& run, FileTable* table, TypeNameOracle* nam
   }
 
   const std::pair<const char*, std::pair<int, int>> declspec[] = {
-      {"allocate", {83, MS_ALLOCATE}}, {"dllimport", {84, MS_DLLIMPORT}}, {"dllexport", {85, MS_DLLEXPORT}},
-      {"naked", {86, MS_NAKED}},       {"nothrow", {87, MS_NOTHROW}},     {"property", {88, MS_PROPERTY}},
-      {"selectany", {89, MS_SELECTANY}}, {"thread", {90, MS_THREAD}},     {"uuid", {91, MS_UUID}},
+      {"allocate", {kMsDeclspecAllocate, MS_ALLOCATE}},   {"dllimport", {kMsDeclspecDllimport, MS_DLLIMPORT}},
+      {"dllexport", {kMsDeclspecDllexport, MS_DLLEXPORT}}, {"naked", {kMsDeclspecNaked, MS_NAKED}},
+      {"nothrow", {kMsDeclspecNothrow, MS_NOTHROW}},       {"property", {kMsDeclspecProperty, MS_PROPERTY}},
+      {"selectany", {kMsDeclspecSelectany, MS_SELECTANY}}, {"thread", {kMsDeclspecThread, MS_THREAD}},
+      {"uuid", {kMsDeclspecUuid, MS_UUID}},
   };
   for (const auto& [word, meaning] : declspec)
     if (p.has(meaning.first)) declspec_words.set(word, meaning.second);
@@ -217,35 +219,9 @@ bool before_expression_only(int code) {
 
 }  // namespace
 
-bool Lookahead::starts_paren() const {
-  for (std::size_t i = 0; i < 3; ++i) {
-    const char c = at(i);
-    if (c == '(') return true;
-    if (c != ' ' && c != '\t') return false;
-  }
-  return false;
-}
-
-bool Lookahead::starts_declarator() const {
-  auto blanks = [this](std::size_t i) {
-    while (at(i) == ' ' || at(i) == '\t') ++i;
-    return i;
-  };
-  std::size_t i = blanks(0);
-  const char c = at(i);
-  if (c == '*' || c == '&' || c == '^') return i <= 1;
-  if (!(std::isalpha(static_cast<unsigned char>(c)) || c == '_')) return false;
-  while (std::isalnum(static_cast<unsigned char>(at(i))) || at(i) == '_' || at(i) == '$') ++i;
-  i = blanks(i);
-  if (at(i) != ':' || at(i + 1) != ':') return false;
-  i = blanks(i + 2);
-  return at(i) == '*';
-}
-
-int LexState::open_paren(const Lookahead& after) {
+int LexState::open_paren(bool before_declarator) {
   // `operator A::T ()`: a conversion function's parameters.
   if (!cpp || in_operator_name) return LP;
-  const bool before_declarator = after.starts_declarator();
   if (before_declarator && !(last_token != GT && before_expression_only(before_last_token))) return LP;
   if (last_token == GT) return closed_type_arguments ? CXX_CAST_LP : LP;  // `A<T>(x)`
   if (last_token != TYPEDEFname && !is_basic_type(last_token)) return LP;

@@ -177,7 +177,8 @@ class Parser {
   std::vector<CPPGPNode*> dropped_;
 };
 
-// The grammar symbol of a nonterminal by its name; -1 if there is none.
+// The grammar symbol of a nonterminal by its name; std::logic_error if the
+// grammar has none, so that a walk looking for a renamed rule fails at once.
 int symbol_kind(std::string_view name);
 
 // The name of a node's kind, for tests and dumps: a token name such as

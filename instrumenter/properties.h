@@ -53,6 +53,15 @@ enum Property : int {
   kMsAsmInline = 38,       // `asm` starts Microsoft inline assembler
   kMsAsmFirst = 39,        // `_asm`
   kMsAsmSecond = 61,       // `__asm`
+  kMsDeclspecAllocate = 83,  // the words of `__declspec( ... )`
+  kMsDeclspecDllimport = 84,
+  kMsDeclspecDllexport = 85,
+  kMsDeclspecNaked = 86,
+  kMsDeclspecNothrow = 87,
+  kMsDeclspecProperty = 88,
+  kMsDeclspecSelectany = 89,
+  kMsDeclspecThread = 90,
+  kMsDeclspecUuid = 91,
   kGnuAsmKeyword = 92,
   kGnuAttributeKeyword = 93,
   kGnuVolatileKeyword = 94,

@@ -9,12 +9,10 @@
 #include <memory>
 #include <sstream>
 
-#include "instcc_run.h"
-#include "front_end_parse.h"
 #include "html_report.h"
+#include "instcc_in_process.h"
 #include "map_reader.h"
 #include "module_map.h"
-#include "temp_dir.h"
 
 namespace spanlight::testing {
 namespace {
@@ -29,20 +27,10 @@ struct Instcc {
 
 Instcc run(const std::string& source, const std::string& configuration, std::vector<std::string> options = {}) {
   TempDir dir;
-  std::vector<std::string> arguments{"instcc", "-config:" + configuration};
-  arguments.insert(arguments.end(), options.begin(), options.end());
-  for (const std::string& a : {dir.write("s.cpp", source), dir.write("s.ii", source), dir.file("s.inst.cpp"),
-                               dir.file("s.cwm"), dir.file("no-filter"), std::string("cov0V")})
-    arguments.push_back(a);
-  std::ostringstream diagnostics;
-  RunEnvironment environment;
-  environment.diagnostics = &diagnostics;
-  environment.install_memory_handler = false;
-  const int status = run_instcc(
-      arguments, front_end_parse(), environment);
+  const auto [status, diagnostics] = instcc_in_process(dir, source, configuration, options);
   const std::string command = "g++ -std=c++98 -fsyntax-only -x c++ " + dir.file("s.inst.cpp") + " 2>/dev/null";
   const bool compiles = status == 0 && std::system(command.c_str()) == 0;
-  return {status, TempDir::read(dir.file("s.cwm")), diagnostics.str(), compiles,
+  return {status, TempDir::read(dir.file("s.cwm")), diagnostics, compiles,
           status == 0 ? TempDir::read(dir.file("s.inst.cpp")) : std::string()};
 }
 
@@ -218,6 +206,14 @@ TEST(CxxGrammar, TemplatesExceptionsAndOperatorsCompileAfterwards) {
        "  }\n"
        "}\n",
        {"bits::set( )", "pick( char c , double d )"}},
+      // Template arguments in parentheses hold any token: a type trait, a
+      // member function's `const`.
+      {"template <bool B> struct E { int v; };\n"
+       "struct P { int x; };\n"
+       "E<(__is_pod(P))> e;\n"
+       "E<__is_pod(P)> f;\n"
+       "int g() { return sizeof(E<(__is_pod(P) && sizeof(int (P::*)() const) > 1)>); }\n",
+       {"g( )"}},
   };
   for (const Case& c : cases) {
     const Instcc r = run(c.text, "gcc12_c++", {"-mcc", "-sc"});

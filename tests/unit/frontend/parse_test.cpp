@@ -2,7 +2,10 @@
 // the parse error report and input that is not C at all.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "frontend_test_util.h"
+#include "parser.h"
 
 namespace spanlight::testing {
 namespace {
@@ -165,6 +168,15 @@ TEST(Statistics, ProgressLinesWhileReading) {
   std::snprintf(expected, sizeof expected, "\r%79s\rLines generated: %7d", " ", 100);
   EXPECT_NE(r.errors.find(expected), std::string::npos);
   EXPECT_EQ(r.lines, 151u);
+}
+
+
+// The walks find grammar symbols by name: a name the grammar does not have
+// stops them instead of matching nothing.
+TEST(Grammar, SymbolsAreFoundByNameOrNotAtAll) {
+  EXPECT_GE(symbol_kind("selection_statement"), 0);
+  EXPECT_NE(symbol_kind("selection_statement"), symbol_kind("iteration_statement"));
+  EXPECT_THROW(symbol_kind("selection_statements"), std::logic_error);
 }
 
 }  // namespace
