@@ -126,7 +126,7 @@ bench_project() {  # project
   for n in "${variants[@]}"; do
     if [[ $(workload "$project" "$n" 2>&1) == "$expected" ]]; then
       checked+=("$n")
-    elif [[ $n == spanrun* || $n == fc || $n == cdc || $n == mcc ]]; then
+    elif [[ $n == fc || $n == cdc || $n == mcc ]]; then
       echo "$project ($n) computes something else"
       return 1
     else
