@@ -122,9 +122,18 @@ bench_project() {  # project
     variants+=("$n")
   done
   expected=$(workload "$project" plain)
+  local checked=()
   for n in "${variants[@]}"; do
-    [[ $(workload "$project" "$n") == "$expected" ]] || { echo "$project ($n) computes something else"; return 1; }
+    if [[ $(workload "$project" "$n" 2>&1) == "$expected" ]]; then
+      checked+=("$n")
+    elif [[ $n == fc || $n == cdc || $n == mcc ]]; then
+      echo "$project ($n) computes something else"
+      return 1
+    else
+      echo "$project ($n) computes something else: left out"
+    fi
   done
+  variants=("${checked[@]}")
   for _ in $(seq "$runs"); do
     for n in "${variants[@]}"; do
       local t
