@@ -134,6 +134,7 @@ class Function : public Node {
   void recalculate();
 
   std::string class_name;
+  std::string file_name;  // the source file that holds the function, as its map names it
   int line = 0;
   bool entered = false;
   std::optional<FunctionMetrics> metrics;

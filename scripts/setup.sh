@@ -12,9 +12,24 @@ packages=(
   clang autoconf automake libtool
   valgrind
   llvm libclang-dev llvm-dev python3
+  libcpp-httplib-dev nlohmann-json3-dev chromium
 )
 
 src_list=/etc/apt/sources.list.d/spanlight-src.sources
+
+# playwright-core (npm) drives chromium in the browser tests. It goes into a
+# folder of the worktree that git ignores; a machine without npm or without
+# the registry simply has the browser tests skip.
+playwright_dir="$(cd "$(dirname "$0")/.." && pwd)/tools/node"
+playwright_version=1.66.0
+install_playwright() {
+  [[ -f "$playwright_dir/node_modules/playwright-core/package.json" ]] && return 0
+  command -v npm >/dev/null || { echo "setup: npm missing, browser tests will skip" >&2; return 0; }
+  echo "setup: npm install playwright-core@$playwright_version into $playwright_dir"
+  mkdir -p "$playwright_dir"
+  npm install --silent --no-audit --no-fund --prefix "$playwright_dir" "playwright-core@$playwright_version" >/dev/null ||
+    echo "setup: npm install failed, browser tests will skip" >&2
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -64,6 +79,7 @@ need_src_index=0
 have_source_index || need_src_index=1
 
 if (( ${#missing[@]} == 0 && need_src_entry == 0 && need_src_index == 0 )); then
+  install_playwright
   exit 0
 fi
 
@@ -100,3 +116,4 @@ if (( ${#missing[@]} )); then
   echo "setup: installing ${missing[*]}"
   apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}" >/dev/null
 fi
+install_playwright

@@ -1,0 +1,266 @@
+// The browser tests, one CTest test per case: node spbrowse_cases.js CASE.
+// Each starts spbrowse on the demo's results (prepare_demo.sh) and drives
+// the window in headless chromium; spreport's output is the oracle.
+"use strict";
+const net = require("net");
+const os = require("os");
+const { run, SKIP, demo, path, fs } = require("./session");
+const assert = require("assert");
+
+const calc = (...parts) => path.join(demo, "calc", ...parts);
+const MEASURES = [["fc", "-fc"], ["bc", "-dc"], ["cd", "-cdc"], ["mcc", "-mcc"]];
+
+// spreport's rows after the title: [indent, value text].
+function reportRows(text) {
+  const lines = text.split("\n");
+  const start = lines.findIndex((l) => / results for /.test(l));
+  return lines.slice(start + 1).filter((l) => l.trim()).map((l) => {
+    const indent = l.length - l.trimStart().length;
+    return [indent, l.slice(indent + 20).trim()];
+  });
+}
+
+// The location rows of module `module` in a -line report: [label, line, rest].
+function moduleLocations(text, module) {
+  const rows = [];
+  let inside = false;
+  let current = null;
+  for (const l of text.split("\n")) {
+    if (/^ {3}\S/.test(l)) inside = l.trim().startsWith(module);
+    if (!inside) continue;
+    const loc = l.match(/^ {9}(Branch|Case|Catch|Stmt) +(\d+):(.*)$/);
+    if (loc) { current = { label: loc[1], line: Number(loc[2]), rest: loc[3], table: [] }; rows.push(current); continue; }
+    if (current && /^ {12}/.test(l)) current.table.push(l.trim());
+  }
+  return rows;
+}
+
+function summary(text) {
+  const names = { fc: "Function Coverage", bc: "Branch Coverage", cd: "C/D Coverage", mcc: "Mult-Cd Coverage" };
+  const values = {};
+  for (const [key, name] of Object.entries(names)) {
+    const m = text.match(new RegExp(name.replace("/", "\\/") + ":\\s+([0-9.]+)"));
+    if (m) values[key] = m[1];
+  }
+  return values;
+}
+
+async function treeCells(page, column) {
+  return page.$$eval(`.child.active table.tree tbody tr`, (rows, col) => rows.map((r) => {
+    const cell = r.querySelector(`td[data-column="${col}"]`);
+    return [r.dataset.kind, cell ? cell.textContent.trim() : null];
+  }), column);
+}
+
+async function expandAll(page, kind) {
+  for (;;) {
+    const closed = page.locator(`.child.active table.tree tr[data-kind="${kind}"] .expander`, { hasText: "\u25B8" });
+    if (!(await closed.count())) return;
+    await closed.first().click();
+  }
+}
+
+async function openSourceOf(s, moduleName) {
+  await s.expand(s.page, "calc.cvr").catch(() => null);
+  await s.rowByName(s.page, moduleName).click();
+  await s.command(s.page, 32774);
+  await s.page.locator(".child.active .source-pane .src-line").first().waitFor();
+}
+
+const cases = {
+  // The tree's application, module and function figures are spreport's.
+  tree_matches_spreport: {
+    args: () => [calc("calc.cvr")],
+    async run(s) {
+      const { page } = s;
+      await page.locator("table.tree tr[data-kind=application]").waitFor();
+      assert.strictEqual(await page.title(), "Results Browser - calc.cvr");
+      await expandAll(page, "module");
+      assert.strictEqual(await page.locator("th.name-heading").textContent(), "Function Names");
+      for (const [column, level] of MEASURES) {
+        const expected = reportRows(s.spreport([level, "-func", "calc.cvr"]));
+        const shown = (await treeCells(page, column)).filter(([kind]) => kind !== "line");
+        assert.strictEqual(shown.length, expected.length, `${column}: rows`);
+        expected.forEach(([, value], i) => {
+          // spreport leaves out the figure of a row without items.
+          if (value) assert.strictEqual(shown[i][1], value, `${column} row ${i}`);
+        });
+      }
+      // Hits and Both show the counts behind the percentages.
+      await s.command(page, 32772);
+      const dialog = page.locator('.dialog[aria-label="Display"]');
+      await dialog.locator('input[value="Both"]').check();
+      await dialog.locator(".buttons button").first().click();
+      const app = (await treeCells(page, "bc"))[0][1];
+      assert.match(app, /^\d+\.\d\d \(\d+\/\d+\)$/);
+      assert.strictEqual(app.split(" ")[0], summary(s.spreport(["-dc", "calc.cvr"])).bc);
+      await s.command(page, 32772);
+      await dialog.locator('input[value="Percent"]').check();
+      await dialog.locator(".buttons button").first().click();
+      const dir = s.screenshotDir();
+      if (dir) await page.screenshot({ path: path.join(dir, "spbrowse-main.png") });
+    },
+  },
+
+  // The annotated source marks the lines spreport shows with missed
+  // outcomes (a decision outcome, a condition outcome, a case or a catch),
+  // and the next-missed button walks them in order.
+  missed_lines_match_spreport: {
+    args: () => [calc("calc.cvr")],
+    async run(s) {
+      const { page } = s;
+      await page.locator("table.tree tr[data-kind=module]").first().waitFor();
+      const expected = new Set();
+      for (const row of moduleLocations(s.spreport(["-dc", "-line", "calc.cvr"]), "eval.c"))
+        if (row.rest.includes("-")) expected.add(row.line);
+      for (const row of moduleLocations(s.spreport(["-cdc", "-line", "calc.cvr"]), "eval.c"))
+        if (row.table.some((t) => /^(Branch|Cond\d+)\s.*-/.test(t))) expected.add(row.line);
+      assert.ok(expected.size > 0, "the demo misses some outcomes in eval.c");
+      await openSourceOf(s, "eval.c");
+      const missed = await page.$$eval(".child.active .src-line.missed", (lines) => lines.map((l) => Number(l.dataset.line)));
+      assert.deepStrictEqual(missed, [...expected].sort((a, b) => a - b));
+      assert.match(await page.title(), /^Source code - .*eval\.c, Line 1$/);
+      await page.locator(".child.active button.next-missed").click();
+      await page.locator(".child.active button.next-missed").click();
+      assert.match(await page.title(), new RegExp(`, Line ${missed[1]}$`));
+      const notes = await page.locator(".child.active table.notes tbody tr").allInnerTexts();
+      assert.ok(notes.some((n) => /\t-$/.test(n)), "the missed line lists an annotation not hit");
+      const dir = s.screenshotDir();
+      if (dir) await page.screenshot({ path: path.join(dir, "spbrowse-source.png") });
+    },
+  },
+
+  // A decision's "Conditions - " window holds spreport's truth table.
+  truth_table: {
+    args: () => [calc("calc.cvr")],
+    async run(s) {
+      const { page } = s;
+      const decision = moduleLocations(s.spreport(["-mcc", "-line", "calc.cvr"]), "eval.c")
+        .find((r) => r.label === "Branch" && r.table.length && /Cond2/.test(r.table[0]));
+      assert.ok(decision, "eval.c has a decision of two conditions");
+      const expected = decision.table.slice(2).map((t) => t.replace(/\s+/g, " "));
+      await page.locator("table.tree tr[data-kind=module]").first().waitFor();
+      await s.expand(page, "eval.c");
+      await expandAll(page, "function");
+      await s.rowByName(page, `Branch ${decision.line}`).dblclick();
+      const table = page.locator(".child.active table.mcc-table");
+      await table.waitFor();
+      assert.strictEqual(await page.title(), `Conditions - Branch ${decision.line}`);
+      const shown = await table.locator("tbody tr").evaluateAll((rows) => rows.map((r) =>
+        [...r.cells].map((c) => ({ True: "T", False: "F", X: "X", H: "| H", "-": "| -" })[c.textContent]).join(" ")));
+      assert.deepStrictEqual(shown, expected);
+    },
+  },
+
+  // Merging a second run moves the figures to those of both runs together;
+  // results of another build are refused and change nothing.
+  merge: {
+    async run(s) {
+      const { page } = s;
+      await s.command(page, 57601);
+      await s.chooseFile(page, "Open", calc("part", "calc.cvr"));
+      await page.locator("table.tree tr[data-kind=application]").waitFor();
+      const before = {};
+      for (const [column] of MEASURES) before[column] = (await treeCells(page, column))[0][1];
+      await s.command(page, 32785);
+      await s.chooseFile(page, "Merge results", calc("more", "calc.cvr"));
+      const both = summary(s.spreport(["-mcc", path.join("both", "calc.cvr")]));
+      await page.waitForFunction((v) => document.querySelector('.child.active tr[data-kind=application] td[data-column="bc"]').textContent.trim() === v, both.bc);
+      const after = {};
+      for (const [column] of MEASURES) after[column] = (await treeCells(page, column))[0][1];
+      assert.deepStrictEqual(after, both);
+      assert.notDeepStrictEqual(after, before);
+
+      await s.command(page, 32785);
+      const stale = path.join(demo, "old.cvr");
+      await s.chooseFile(page, "Merge results", stale);
+      const box = await s.messageBox(page);
+      assert.strictEqual(box.caption, "Error");
+      assert.strictEqual(box.text, `Could not merge results file\n${stale}:\nno data was loaded`);
+      await box.box.locator("button").click();
+      for (const [column] of MEASURES) assert.strictEqual((await treeCells(page, column))[0][1], after[column]);
+    },
+  },
+
+  // A master map that moved: the question, the open dialog, then the results.
+  moved_master_map: {
+    args: () => [path.join(demo, "moved", "calc.cvr")],
+    async run(s) {
+      const { page } = s;
+      const box = await s.messageBox(page);
+      assert.strictEqual(box.caption, "Error");
+      assert.match(box.text, /^Master map file \S*moved\/calc\.mmp does not exist:\nspecify another one\?$/);
+      await box.box.locator("button", { hasText: "Yes" }).click();
+      await s.chooseFile(page, "Open master map file", path.join(demo, "moved", "maps", "calc.mmp"));
+      await page.locator("table.tree tr[data-kind=application]").waitFor();
+      assert.strictEqual(await page.title(), "Results Browser - calc.cvr");
+    },
+  },
+
+  // The message boxes of opening, caption "Error", exact texts.
+  open_messages: {
+    async run(s) {
+      const { page } = s;
+      const stale = path.join(demo, "old.cvr");
+      const staleMap = path.join(demo, "stale", "calc.mmp");
+      const missing = path.join(demo, "nosuch.cvr");
+      const table = [
+        [stale, `Results file ${stale}\nand master map file ${staleMap}\ndo not match: time stamp mismatch:\nspecify another one?`, "No"],
+        [missing, `Could not open results file ${missing}`, "OK"],
+      ];
+      for (const [file, text, answer] of table) {
+        await s.command(page, 57601);
+        await s.chooseFile(page, "Open", file);
+        const box = await s.messageBox(page);
+        assert.strictEqual(box.caption, "Error");
+        assert.strictEqual(box.text, text);
+        await box.box.locator("button", { hasText: answer }).click();
+        assert.strictEqual(await page.locator("#tabs .tab").count(), 0);
+      }
+    },
+  },
+
+  // Every request must carry the token.
+  token_refused: {
+    noPage: true,
+    async run(s) {
+      const base = `http://127.0.0.1:${s.server.port}`;
+      const token = new URL(s.server.url).searchParams.get("token");
+      assert.match(token, /^[0-9a-f]{32}$/);
+      const table = [
+        ["GET", "/", {}, 403],
+        ["GET", "/?token=" + token.replace(/.$/, (c) => (c === "0" ? "1" : "0")), {}, 403],
+        ["GET", "/page/app.js", {}, 403],
+        ["POST", "/api/start", {}, 403],
+        ["POST", "/api/list", { "X-Spbrowse-Token": "0" + token }, 403],
+        ["GET", "/?token=" + token, {}, 200],
+        ["POST", "/api/start", { "X-Spbrowse-Token": token }, 200],
+      ];
+      for (const [method, where, headers, status] of table) {
+        const reply = await fetch(base + where, { method, headers, body: method === "POST" ? "{}" : undefined });
+        assert.strictEqual(reply.status, status, `${method} ${where}`);
+      }
+    },
+  },
+
+  // Nothing answers on the machine's other addresses.
+  loopback_only: {
+    noPage: true,
+    async run(s) {
+      assert.strictEqual(new URL(s.server.url).hostname, "127.0.0.1");
+      const others = Object.values(os.networkInterfaces()).flat().filter((a) => !a.internal).map((a) => a.address);
+      if (!others.length) { console.log("SKIP: this machine has no address beyond loopback"); process.exit(SKIP); }
+      for (const address of others) {
+        const answered = await new Promise((resolve) => {
+          const socket = net.connect({ host: address, port: s.server.port, timeout: 2000 });
+          socket.on("connect", () => { socket.destroy(); resolve(true); });
+          socket.on("error", () => resolve(false));
+          socket.on("timeout", () => { socket.destroy(); resolve(false); });
+        });
+        assert.strictEqual(answered, false, `connected on ${address}`);
+      }
+    },
+  },
+};
+
+run(cases).catch((e) => { console.error(e); process.exit(1); });
