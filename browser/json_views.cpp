@@ -199,7 +199,7 @@ json source_view(const Document& document, int module_index, const std::string& 
           }
           if (node.table) {
             for (std::size_t k = node.table->cases.size(); k-- > 0;)
-              note(node.line, json{{"type", "mcc"}, {"text", "Case " + node.table->cases[k]},
+              note(node.line, json{{"type", "mcc"}, {"text", "Combination " + node.table->cases[k]},
                                    {"hit", static_cast<bool>(node.table->hit[k])}, {"at", at}});
           }
           break;

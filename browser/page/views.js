@@ -51,7 +51,7 @@ class SourceView {
       else if (e.key === "ArrowDown" || e.key === "ArrowUp") { e.preventDefault(); this.goTo(this.line + (e.key === "ArrowDown" ? 1 : -1)); }
     });
   }
-  title() { return `Source code - ${this.view.file}, Line ${this.line}`; }
+  title() { return `Source code - ${this.view.module}, Line ${this.line}`; }
   panes() { return [this.pane, this.element.querySelector(".note-pane-wrap")]; }
 
   goTo(line) {

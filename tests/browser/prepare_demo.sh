@@ -17,7 +17,7 @@ mkdir -p "$out"
 
 build() {  # folder
   cp -a "$src/." "$1/"
-  make -s -C "$1" CC="spanrun -mcc -met gcc" >/dev/null
+  make -s -C "$1" CC="spanrun -mcc -met gcc" >/dev/null 2>&1
 }
 
 mkdir -p "$out/calc"
@@ -40,6 +40,6 @@ mkdir -p "$out/stale"
 build "$out/stale"
 (cd "$out/stale" && ./calc "2 ^ 3" >/dev/null 2>&1 || true; mv calc.cvr ../old.cvr)
 sleep 1  # the next link's time stamp differs
-make -s -C "$out/stale" clean >/dev/null
+make -s -C "$out/stale" clean >/dev/null 2>&1
 build "$out/stale"
 ls "$out/calc/calc.cvr" "$out/calc/part/calc.cvr" "$out/calc/more/calc.cvr" "$out/moved/calc.cvr" "$out/old.cvr" >/dev/null

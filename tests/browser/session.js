@@ -116,4 +116,4 @@ async function run(cases) {
   }
 }
 
-module.exports = { run, SKIP, demo, path, fs };
+module.exports = { run, startServer, openPage, command, SKIP, demo, path, fs };

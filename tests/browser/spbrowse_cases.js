@@ -61,7 +61,6 @@ async function expandAll(page, kind) {
 }
 
 async function openSourceOf(s, moduleName) {
-  await s.expand(s.page, "calc.cvr").catch(() => null);
   await s.rowByName(s.page, moduleName).click();
   await s.command(s.page, 32774);
   await s.page.locator(".child.active .source-pane .src-line").first().waitFor();
@@ -82,8 +81,10 @@ const cases = {
         const shown = (await treeCells(page, column)).filter(([kind]) => kind !== "line");
         assert.strictEqual(shown.length, expected.length, `${column}: rows`);
         expected.forEach(([, value], i) => {
+          // Function rows at function level say whether it was entered.
+          const figure = { H: "100.00", "-": "0.00" }[value] || value;
           // spreport leaves out the figure of a row without items.
-          if (value) assert.strictEqual(shown[i][1], value, `${column} row ${i}`);
+          if (figure) assert.strictEqual(shown[i][1], figure, `${column} row ${i}`);
         });
       }
       // Hits and Both show the counts behind the percentages.
