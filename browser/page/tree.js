@@ -53,6 +53,7 @@ class TreeView {
     this.expanded = new Set(["A"]);
     this.selected = "A";
     this.lineCache = new Map();   // "m.f" -> line rows
+    this.opening = new Set();     // rows whose lines are being fetched
     this.element = el("div", { class: "tree-scroll", tabindex: "0" });
     this.element.addEventListener("keydown", (e) => this.key(e));
   }
@@ -126,7 +127,7 @@ class TreeView {
       const expander = el("span", { class: "expander", onclick: (e) => { e.stopPropagation(); this.toggle(key); } },
         expandable ? (this.expanded.has(key) ? "\u25BE" : "\u25B8") : "");
       const tr = el("tr", { "data-key": key, "data-kind": row.kind, class: (key === this.selected ? "selected " : "") + (row.missed ? "missed" : "") },
-        el("td", { class: "name", style: `padding-left:${4 + depth * 18}px` }, expander, rowName(row)),
+        el("td", { class: "name", style: `padding-left:${4 + depth * 18}px` }, expander, el("span", { class: "label" }, rowName(row))),
         coverage.map((c) => el("td", { class: "num", "data-column": c.key }, scoreText(row.cov && row.cov[c.key]))),
         metrics.map((c) => el("td", { class: "num" }, row.met ? row.met[c.index] : "")));
       tr.addEventListener("click", () => this.select(key));
@@ -147,11 +148,14 @@ class TreeView {
     if (tr) { tr.classList.add("selected"); tr.scrollIntoView({ block: "nearest" }); }
   }
   async toggle(key) {
+    // A row whose lines are still on their way ignores further clicks.
+    if (this.opening.has(key)) return;
     if (this.expanded.has(key)) this.expanded.delete(key);
-    else {
+    else if (key.includes("F")) {
+      this.opening.add(key);
+      try { await this.fetchLines(key); } finally { this.opening.delete(key); }
       this.expanded.add(key);
-      if (key.includes("F")) await this.fetchLines(key);
-    }
+    } else this.expanded.add(key);
     this.render();
   }
   async expand(key) { if (!this.expanded.has(key)) await this.toggle(key); }

@@ -6,6 +6,7 @@
 #   calc/both/calc.cvr      those two runs together (what merging gives)
 #   moved/calc.cvr          results whose master map moved to moved/maps/
 #   old.cvr                 results of an earlier build of stale/
+#   shapes/shapes.cvr       our C++ test program (classes for the class view and the HTML pages)
 set -euo pipefail
 src=$(cd "$(dirname "$0")/../../examples/calc" && pwd)
 out=$1
@@ -42,4 +43,9 @@ build "$out/stale"
 sleep 1  # the next link's time stamp differs
 make -s -C "$out/stale" clean >/dev/null 2>&1
 build "$out/stale"
-ls "$out/calc/calc.cvr" "$out/calc/part/calc.cvr" "$out/calc/more/calc.cvr" "$out/moved/calc.cvr" "$out/old.cvr" >/dev/null
+mkdir -p "$out/shapes"
+cp -a "$(dirname "$src")/../tests/e2e/cxx/program/." "$out/shapes/"
+(cd "$out/shapes" &&
+ for f in geometry.cpp main.cpp; do spanrun -q -mcc -met g++ -std=c++98 -O2 -c "$f"; done &&
+ spanrun -q -mcc -met g++ -o shapes geometry.o main.o && ./shapes) >/dev/null 2>&1
+ls "$out/shapes/shapes.cvr" "$out/calc/calc.cvr" "$out/calc/part/calc.cvr" "$out/calc/more/calc.cvr" "$out/moved/calc.cvr" "$out/old.cvr" >/dev/null

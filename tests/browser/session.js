@@ -59,7 +59,7 @@ async function command(page, id) {
   const menus = page.locator("#menubar .menu");
   const count = await menus.count();
   for (let i = 0; i < count; i++) {
-    await menus.nth(i).locator(".menu-title").dispatchEvent("mousedown");
+    await menus.nth(i).locator(".menu-title").click();
     const item = menus.nth(i).locator(`[data-command="${id}"]`);
     if (await item.count()) { await item.click(); return; }
   }
@@ -84,9 +84,10 @@ function rowByName(page, name) {
 }
 async function cell(row, column) { return (await row.locator(`td[data-column="${column}"]`).textContent()).trim(); }
 async function expand(page, name) {
-  const row = rowByName(page, name);
-  await row.locator(".expander").click();
-  await page.waitForTimeout(50);
+  const expander = rowByName(page, name).locator(".expander");
+  await expander.click();
+  await page.waitForFunction((e) => e.isConnected === false || e.textContent === "\u25BE", await expander.elementHandle());
+  await rowByName(page, name).locator(".expander", { hasText: "\u25BE" }).waitFor();
 }
 
 function screenshotDir() {

@@ -53,10 +53,11 @@ async function treeCells(page, column) {
 }
 
 async function expandAll(page, kind) {
-  for (;;) {
-    const closed = page.locator(`.child.active table.tree tr[data-kind="${kind}"] .expander`, { hasText: "\u25B8" });
-    if (!(await closed.count())) return;
+  const closed = page.locator(`.child.active table.tree tr[data-kind="${kind}"] .expander`, { hasText: "\u25B8" });
+  for (let left = await closed.count(); left > 0; left--) {
     await closed.first().click();
+    await page.waitForFunction(([k, n]) => [...document.querySelectorAll(`.child.active tr[data-kind="${k}"] .expander`)]
+      .filter((e) => e.textContent === "\u25B8").length < n, [kind, left]);
   }
 }
 
@@ -218,6 +219,84 @@ const cases = {
         await box.box.locator("button", { hasText: answer }).click();
         assert.strictEqual(await page.locator("#tabs .tab").count(), 0);
       }
+    },
+  },
+
+  // View > Classes lists the classes; Save as HTML writes their page, or
+  // says that it could not.
+  save_as_html: {
+    args: () => [path.join(demo, "shapes", "shapes.cvr")],
+    async run(s) {
+      const { page } = s;
+      await page.locator("table.tree tr[data-kind=module]").first().waitFor();
+      await s.command(page, 32787);
+      await page.locator("table.tree tr[data-kind=class]").first().waitFor();
+      assert.strictEqual(await page.locator("th.name-heading").textContent(), "Class Names");
+      const classes = await page.$$eval("table.tree tr[data-kind=class] td.name", (cells) => cells.map((c) => c.querySelector(".label").textContent));
+      const html = path.join(demo, "shapes", "classes.html");
+      fs.rmSync(html, { force: true });
+      await s.command(page, 32788);
+      await s.chooseFile(page, "Save as HTML", html);
+      await page.waitForFunction(() => !document.querySelector("#modal-layer .dialog"));
+      const written = fs.readFileSync(html, "utf8");
+      assert.ok(written.startsWith("<HTML>\n<HEAD><TITLE>Class Browser</TITLE></HEAD>\n"));
+      // File entries of free functions ("{file}...") have no page.
+      const shown = classes.filter((name) => !name.includes("{"));
+      assert.ok(shown.length > 0);
+      for (const name of shown) assert.ok(written.includes(`<A NAME="${name}"></A>`), name);
+
+      const none = path.join(demo, "no-such-folder", "classes.html");
+      await s.command(page, 32788);
+      await s.chooseFile(page, "Save as HTML", none);
+      const box = await s.messageBox(page);
+      assert.strictEqual(box.caption, "Error");
+      assert.strictEqual(box.text, `Error writing file ${none}`);
+      assert.ok(!fs.existsSync(none));
+    },
+  },
+
+  // Print Preview shows what Print prints: the rows in the browser or all
+  // of them, with the condition tables Page Setup asks for.
+  print_preview: {
+    args: () => [calc("calc.cvr")],
+    async run(s) {
+      const { page } = s;
+      await page.locator("table.tree tr[data-kind=module]").first().waitFor();
+      await s.expand(page, "eval.c");
+      await s.expand(page, "apply_op");
+      const setup = async (print, cd, mcc) => {
+        await s.command(page, 32791);
+        const dialog = page.locator('.dialog[aria-label="Page Setup"]');
+        await dialog.locator(`input[value="${print}"]`).check();
+        await dialog.locator('[data-value="cd"]').setChecked(cd);
+        await dialog.locator('[data-value="mcc"]').setChecked(mcc);
+        await dialog.locator(".buttons button").first().click();
+      };
+      const preview = async () => {
+        await s.command(page, 57609);
+        await page.locator("body.previewing").waitFor();
+        const shown = await page.$$eval("#printout > .printout > table > tbody > tr:not(.table-row)", (rows) => rows.map((r) => r.cells[0].textContent));
+        const tables = { cd: await page.locator("#printout .cd-table").count(), mcc: await page.locator("#printout .mcc-table").count() };
+        await page.click("#preview-close");
+        return { shown, tables };
+      };
+      const visible = await page.$$eval(".child.active table.tree tbody tr td.name", (cells) => cells.map((c) => c.querySelector(".label").textContent));
+      await setup("Only results in browser", true, false);
+      let out = await preview();
+      assert.deepStrictEqual(out.shown, visible);
+      const decisions = visible.filter((n) => n.startsWith("Branch")).length;
+      assert.ok(decisions > 0);
+      assert.deepStrictEqual(out.tables, { cd: decisions, mcc: 0 });
+
+      await setup("All results", false, true);
+      out = await preview();
+      // Every row of the tree, as spreport lists the rows by line.
+      assert.strictEqual(out.shown.length, reportRows(s.spreport(["-dc", "-line", "calc.cvr"])).length);
+      assert.strictEqual(out.tables.cd, 0);
+      assert.ok(out.tables.mcc > decisions);
+      const pageRule = await page.evaluate(() => [...document.styleSheets].flatMap((sheet) => [...sheet.cssRules])
+        .some((rule) => rule instanceof CSSPageRule && rule.cssText.includes('"Page " counter(page)')));
+      assert.ok(pageRule, "printed pages are numbered");
     },
   },
 
