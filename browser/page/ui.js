@@ -65,6 +65,7 @@ const Menus = {
       bar.append(box);
     }
     document.addEventListener("mousedown", (e) => { if (!e.target.closest(".menu, .tab-menu")) Menus.closeAll(); });
+    document.addEventListener("keydown", (e) => { if (e.key === "Escape") Menus.closeAll(); });
   },
   fill(box, items, run) {
     box.replaceChildren();

@@ -62,6 +62,7 @@ async function command(page, id) {
     await menus.nth(i).locator(".menu-title").click();
     const item = menus.nth(i).locator(`[data-command="${id}"]`);
     if (await item.count()) { await item.click(); return; }
+    await page.keyboard.press("Escape");
   }
   throw new Error("no menu item " + id);
 }
