@@ -184,7 +184,8 @@ const cases = {
     },
   },
 
-  // A master map that moved: the question, the open dialog, then the results.
+  // A master map that moved: the question, the open dialog, then the
+  // results; the sources that moved with it are asked for too.
   moved_master_map: {
     args: () => [path.join(demo, "moved", "calc.cvr")],
     async run(s) {
@@ -196,6 +197,23 @@ const cases = {
       await s.chooseFile(page, "Open master map file", path.join(demo, "moved", "maps", "calc.mmp"));
       await page.locator("table.tree tr[data-kind=application]").waitFor();
       assert.strictEqual(await page.title(), "Results Browser - calc.cvr");
+
+      // The sources are not beside the moved map: asked for, then shown.
+      await s.rowByName(page, "eval.c").click();
+      await s.command(page, 32774);
+      const question = await s.messageBox(page);
+      assert.strictEqual(question.text, "Can't find source file eval.c:\nSpecify another location for it?");
+      await question.box.locator("button", { hasText: "Yes" }).click();
+      await s.chooseFile(page, "Looking for eval.c", path.join(demo, "moved", "eval.c"));
+      await page.locator(".child.active .src-line").first().waitFor();
+      assert.strictEqual(await page.title(), "Source code - eval.c, Line 1");
+      const firstLine = fs.readFileSync(path.join(demo, "moved", "eval.c"), "utf8").split("\n")[0];
+      assert.strictEqual(await page.locator(".child.active .src-line .text").first().textContent(), firstLine || " ");
+
+      // File > Exit ends the program.
+      const ended = new Promise((resolve) => s.server.proc.on("exit", resolve));
+      await s.command(page, 57665);
+      assert.strictEqual(await ended, 0);
     },
   },
 
