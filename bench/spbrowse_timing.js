@@ -1,6 +1,7 @@
-// Times spbrowse's window on one results file (bench_spbrowse.sh): best of
-// five page loads until the tree paints, until all modules are expanded,
-// and until the annotated source of one module shows.
+// Times spbrowse's window on one results file (bench_spbrowse.sh), best of
+// five: from asking for the page until the tree with the modules has
+// painted (loading the results included), expanding every module, and
+// opening one module's annotated source until it has painted.
 "use strict";
 const path = require("path");
 const session = require(path.join(__dirname, "..", "tests", "browser", "session.js"));
@@ -13,27 +14,29 @@ async function main() {
     const server = await session.startServer([results]);
     const { browser, page } = await session.openPage("about:blank");
     try {
-      let t0 = Date.now();
+      // Milliseconds since the navigation began, at the first paint after
+      // the module rows exist.
       await page.goto(server.url);
       await page.locator("table.tree tr[data-kind=module]").first().waitFor();
-      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
-      best.tree = Math.min(best.tree, Date.now() - t0);
-      t0 = Date.now();
-      await page.evaluate(async () => {
+      best.tree = Math.min(best.tree, await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r(performance.now())))));
+      const timed = await page.evaluate(async (name) => {
+        const paint = () => new Promise((r) => requestAnimationFrame(() => r()));
         const tree = App.activeTree();
+        let t0 = performance.now();
         for (const row of tree.data.children) tree.expanded.add("M" + row.m);
         tree.render();
-        await new Promise((r) => requestAnimationFrame(() => r()));
-      });
-      best.expand = Math.min(best.expand, Date.now() - t0);
+        await paint();
+        const expand = performance.now() - t0;
+        const module = tree.data.children.find((row) => row.base === name);
+        t0 = performance.now();
+        await App.openSource(tree.doc, module.m, 1);
+        await paint();
+        return { expand, source: performance.now() - t0 };
+      }, moduleName);
+      best.expand = Math.min(best.expand, timed.expand);
+      best.source = Math.min(best.source, timed.source);
       modules = await page.locator("tr[data-kind=module]").count();
       functions = await page.locator("tr[data-kind=function]").count();
-      await page.locator("tr[data-kind=module] td.name", { hasText: new RegExp(`^.${moduleName.replace(".", "\\.")}$`) }).first().click();
-      t0 = Date.now();
-      await session.command(page, 32774);
-      await page.locator(".child.active .src-line").first().waitFor();
-      await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
-      best.source = Math.min(best.source, Date.now() - t0);
       lines = await page.locator(".child.active .src-line").count();
     } finally {
       await browser.close();
@@ -41,8 +44,9 @@ async function main() {
     }
   }
   console.log(`lua5.4 at -mcc: ${modules} modules, ${functions} functions; ${moduleName} has ${lines} lines`);
-  console.log(`  tree painted in ${best.tree} ms (goal < 1000), all modules expanded in ${best.expand} ms`);
-  console.log(`  ${moduleName} annotated source shown in ${best.source} ms (goal < 200)`);
+  const ms = (v) => v.toFixed(0);
+  console.log(`  tree painted ${ms(best.tree)} ms after the page was asked for (goal < 1000), all modules expanded in ${ms(best.expand)} ms`);
+  console.log(`  ${moduleName} annotated source shown in ${ms(best.source)} ms (goal < 200)`);
 }
 
 main().catch((e) => { console.error(e); process.exit(1); });

@@ -1,5 +1,7 @@
 // The page's own files (HTML, script, style sheet), embedded in the program
-// when it is built from browser/page/.
+// when it is built from browser/page/. Scripts are served as
+// "application/javascript; charset=utf-8", a type that the HTTP server does
+// not compress.
 #pragma once
 
 #include <cstddef>

@@ -18,6 +18,10 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 constexpr const char* kTokenHeader = "X-Spbrowse-Token";
+// With a parameter the type is not one that cpp-httplib compresses: on
+// loopback compressing only costs time (brotli takes seconds over a big
+// tree).
+constexpr const char* kJsonType = "application/json; charset=utf-8";
 
 json error(const std::string& text) { return json{{"error", text}}; }
 
@@ -98,7 +102,7 @@ BrowserServer::BrowserServer(std::string token, std::string initial_file)
     if (args.is_discarded() || !args.is_object()) args = json::object();
     const json answer = call(request.matches[1], args);
     response.set_header("Cache-Control", "no-store");
-    response.set_content(answer.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
+    response.set_content(answer.dump(-1, ' ', false, json::error_handler_t::replace), kJsonType);
   });
 }
 

@@ -10,6 +10,9 @@ const ANNOTATION_TYPES = [
   { title: "Mult Cond", types: ["mcc"] },
 ];
 
+const SOURCE_BLOCK = 200;   // lines per block
+const SOURCE_LINE_PX = 16;  // a source line's height (app.css)
+
 class SourceView {
   // `view`: the server's source view of module `m` of `doc`.
   constructor(doc, m, view, line) {
@@ -31,15 +34,21 @@ class SourceView {
         el("div", { class: "note-pane-wrap note-pane", tabindex: "0" },
           el("div", { class: "field" }, el("label", {}, "Annotation type:"), this.typeSelect), this.notes)));
     this.notes.className = "";
+    // Lines in blocks that the browser lays out only when they come into
+    // view: a big module opens as fast as a small one.
     const missed = new Set(this.missed);
     const fragment = document.createDocumentFragment();
+    let block = null;
     view.text.forEach((text, i) => {
       const number = i + 1;
-      const annotated = view.notes[number];
-      const state = missed.has(number) ? "missed" : annotated ? "covered" : "";
-      const line = el("div", { class: "src-line " + state, "data-line": number },
-        el("span", { class: "no" }, number), el("span", { class: "mark" }, state === "missed" ? "\u25CF" : ""), el("span", { class: "text" }, text || " "));
-      fragment.append(line);
+      if (i % SOURCE_BLOCK === 0) {
+        const size = Math.min(SOURCE_BLOCK, view.text.length - i);
+        block = el("div", { class: "src-block", style: `contain-intrinsic-size: auto ${size * SOURCE_LINE_PX}px` });
+        fragment.append(block);
+      }
+      const state = missed.has(number) ? "missed" : view.notes[number] ? "covered" : "";
+      block.append(el("div", { class: "src-line " + state, "data-line": number },
+        el("span", { class: "no" }, number), el("span", { class: "mark" }, state === "missed" ? "\u25CF" : ""), el("span", { class: "text" }, text || " ")));
     });
     this.pane.append(fragment);
     this.pane.addEventListener("click", (e) => {
