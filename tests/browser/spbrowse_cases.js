@@ -132,6 +132,58 @@ const cases = {
     },
   },
 
+  // Options > Sorting orders modules and functions as spreport -sort does;
+  // the modeless Search finds rows forward and backward.
+  sorting_and_search: {
+    args: () => [calc("calc.cvr")],
+    async run(s) {
+      const { page } = s;
+      await page.locator("table.tree tr[data-kind=module]").first().waitFor();
+      const table = [["Descending", "Branch Cov", ["-dc", "-sort", "dc", "-order", "d"]],
+                     ["Ascending", "Name", ["-dc", "-sort", "alpha", "-order", "a"]],
+                     ["Ascending", "Mult Cond Cov", ["-mcc", "-sort", "mcc", "-order", "a"]]];
+      for (const [order, by, args] of table) {
+        await s.command(page, 32773);
+        const dialog = page.locator('.dialog[aria-label="Sorting"]');
+        await dialog.locator(`input[value="${order}"]`).check();
+        await dialog.locator(`input[value="${by}"]`).check();
+        await dialog.locator(".buttons button").first().click();
+        await page.waitForFunction(() => !document.querySelector("#modal-layer .dialog"));
+        await expandAll(page, "module");
+        const shown = await page.$$eval(".child.active table.tree tbody tr .label", (cells) => cells.map((c) => c.textContent));
+        const lines = s.spreport([...args, "-func", "calc.cvr"]).split("\n");
+        const names = lines.slice(lines.findIndex((l) => / results for /.test(l)) + 1).filter((l) => l.trim())
+          .map((l) => l.trim().slice(0, 20).trimEnd());
+        assert.strictEqual(shown.length, names.length, `${order} ${by}`);
+        names.forEach((name, i) => {
+          const cut = name.endsWith("..") ? name.slice(0, -2) : name;
+          assert.ok(shown[i].startsWith(cut), `${order} ${by} row ${i}: ${shown[i]} is not ${name}`);
+        });
+      }
+
+      await s.command(page, 32780);
+      const search = page.locator('.dialog[aria-label="Search"]');
+      await search.locator('input[aria-label="Search for:"]').fill("STACK_P");
+      const find = async (direction) => {
+        await search.locator(`input[value="${direction}"]`).check();
+        await search.locator("button", { hasText: "Search" }).click();
+        return page.locator(".child.active tr.selected .label").textContent();
+      };
+      const first = await find("Forward");
+      assert.match(first, /^stack_p(ush|op)\(/);
+      const second = await find("Forward");
+      assert.match(second, /^stack_p(ush|op)\(/);
+      assert.notStrictEqual(second, first);
+      assert.strictEqual(await find("Backward"), first);
+      // Modeless: the tree still takes clicks while it is open, and the
+      // command again only gives it the focus.
+      await s.rowByName(page, "eval.c").click();
+      await s.command(page, 32780);
+      assert.strictEqual(await page.locator('.dialog[aria-label="Search"]').count(), 1);
+      assert.ok(await search.locator('input[aria-label="Search for:"]').evaluate((e) => e === document.activeElement));
+    },
+  },
+
   // A decision's "Conditions - " window holds spreport's truth table.
   truth_table: {
     args: () => [calc("calc.cvr")],
