@@ -1,8 +1,8 @@
 #include "document.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sys/stat.h>
 
 #include "master_map.h"
 #include "results_kind.h"
@@ -13,8 +13,8 @@ namespace spanlight::browser {
 namespace {
 
 bool exists(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  std::error_code failed;
+  return !path.empty() && std::filesystem::is_regular_file(path, failed);
 }
 
 bool readable(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }

@@ -1,7 +1,7 @@
 #include "source_files.h"
 
+#include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
 #include "support/pathname.h"
 
@@ -9,8 +9,8 @@ namespace spanlight::browser {
 namespace {
 
 bool is_file(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  std::error_code failed;
+  return std::filesystem::is_regular_file(path, failed);
 }
 
 }  // namespace
