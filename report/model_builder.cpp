@@ -245,6 +245,7 @@ Module& add_module_map(ResultsModel& model, const ModuleMap& map, MasterMapEntry
       function.data_flags |= flags;
       function.line = record.start_line;
       if (f != 0) function.file = file_name;
+      function.file_name = file_name;
       if (!record.metrics_tail.empty()) {
         if (auto metrics = read_metrics_tail(record.metrics_tail)) function.metrics = metrics;
       }
@@ -253,6 +254,7 @@ Module& add_module_map(ResultsModel& model, const ModuleMap& map, MasterMapEntry
     }
   }
   if (map.objects) {
+    add_map_metrics(map, model.metrics());
     read_class_records(*map.objects, file_names, methods, model);
     // Methods that found their class carry class information.
     for (const auto& function : module.functions) {

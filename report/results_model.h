@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "metrics_model.h"
 #include "results_tree.h"
 
 namespace spanlight {
@@ -58,6 +59,10 @@ class ResultsModel {
   MasterMapEntry& add_map(std::unique_ptr<MasterMapEntry> entry);
   const std::vector<std::unique_ptr<MasterMapEntry>>& maps() const { return maps_; }
 
+  // The class metrics of every loaded module map (the browser's HTML pages).
+  MetricManager& metrics() { return metrics_; }
+  const MetricManager& metrics() const { return metrics_; }
+
  private:
   Application& implicit_head(const char* caller, const char* what, const std::string& name);
 
@@ -65,6 +70,7 @@ class ResultsModel {
   std::unique_ptr<Application> application_;
   std::unique_ptr<Application> discard_;
   std::vector<std::unique_ptr<MasterMapEntry>> maps_;
+  MetricManager metrics_;
 };
 
 }  // namespace spanlight

@@ -134,6 +134,7 @@ class Function : public Node {
   void recalculate();
 
   std::string class_name;
+  std::string file_name;  // the source file that holds the function, as its map names it
   int line = 0;
   // The file its body lies in when that is not the module's own (a `.c`
   // or header the module includes), as the module map names it; else empty.

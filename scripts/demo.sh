@@ -27,3 +27,5 @@ spreport -mcc -func calc.cvr
 echo
 echo "== spreport -line calc.cvr"
 spreport -mcc -line calc.cvr
+echo
+echo "== to browse these results: cd $demo && CW_HOME=$CW_HOME spbrowse calc.cvr"
