@@ -244,6 +244,7 @@ Module& add_module_map(ResultsModel& model, const ModuleMap& map, MasterMapEntry
       function.data_kind = load.data_kind;
       function.data_flags |= flags;
       function.line = record.start_line;
+      function.file_name = file_name;
       if (!record.metrics_tail.empty()) {
         if (auto metrics = read_metrics_tail(record.metrics_tail)) function.metrics = metrics;
       }

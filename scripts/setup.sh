@@ -12,6 +12,7 @@ packages=(
   clang autoconf automake libtool
   valgrind
   llvm libclang-dev llvm-dev python3
+  nlohmann-json3-dev lcov libxml2-utils
 )
 
 src_list=/etc/apt/sources.list.d/spanlight-src.sources
