@@ -23,7 +23,7 @@ bool function_missed(const Function& function, int level) {
 bool location_missed(const LineNode& node, int level) {
   switch (node.line_kind()) {
     case LineNode::Kind::kEmpty: return false;
-    case LineNode::Kind::kStatement:
+    case LineNode::Kind::kStatement: return level == kStatementLevel && !node.entries[0].hit;
     case LineNode::Kind::kCase:
     case LineNode::Kind::kCatch: return !node.entries[0].hit;
     case LineNode::Kind::kDecision:

@@ -22,7 +22,8 @@ Figure figure_of(const Node& node, int level);
 // Function level: not entered; other levels: its figure below 100.
 bool function_missed(const Function& function, int level);
 
-// A statement, case or catch not hit; a decision with an outcome missing
+// A case or catch not hit, a statement not executed at statement level
+// (the only level that lists statements); a decision with an outcome missing
 // (branch level) or its figure below 100 (condition/decision, multiple
 // condition).
 bool location_missed(const LineNode& node, int level);

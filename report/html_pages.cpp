@@ -1,5 +1,6 @@
 #include "html_pages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <ostream>
