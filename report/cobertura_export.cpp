@@ -36,9 +36,10 @@ struct Rates {
   }
 };
 
+// As Cobertura counts: nothing to cover is fully covered.
 std::string rate(std::uint32_t covered, std::uint32_t total) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.4f", total == 0 ? 0.0 : static_cast<double>(covered) / total);
+  std::snprintf(buffer, sizeof buffer, "%.4f", total == 0 ? 1.0 : static_cast<double>(covered) / total);
   return buffer;
 }
 

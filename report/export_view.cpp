@@ -1,8 +1,10 @@
 #include "export_view.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "child_order.h"
 #include "coverage_figure.h"
@@ -145,8 +147,15 @@ Summary Summary::of(const Node& node) {
 
 std::string DiskSourceLocator::locate(const std::string& name) const {
   if (name.empty()) return {};
-  if (is_file(name)) return name;
-  if (path::is_separator(name[0])) return {};
+  if (path::is_separator(name[0])) return is_file(name) ? name : std::string();
+  // Absolute, so that the exports can be read from anywhere.
+  if (is_file(name)) {
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd) return name;
+    std::string absolute = path::join(cwd, name);
+    std::free(cwd);
+    return absolute;
+  }
   for (const std::string& directory : directories_) {
     const std::string joined = path::join(directory, name);
     if (is_file(joined)) return joined;

@@ -26,7 +26,7 @@ constexpr const char* kStyle =
     "table.src td.n{text-align:right;color:#888}table.src td.n a{color:inherit}"
     "table.src td.c{text-align:right;color:#555}"
     "tr.covered td.n,tr.covered td.c{background:#dfd}"
-    "tr.missed td{background:#fdd}tr.missed td.n{font-weight:bold}"
+    "tr.missed td{background:#fdd}tr.missed td.n{font-weight:bold}tr.unreached td.n,tr.unreached td.c{background:#eee}"
     "span.o{display:inline-block;min-width:1.1em;text-align:center;margin-right:2px;border-radius:3px}"
     "span.y{background:#8d8}span.x{background:#e66;color:#fff}"
     "details{margin:2px 0 6px 4em;font-family:sans-serif;font-size:12px}"
@@ -229,7 +229,10 @@ void annotated_file(const ExportView& view, const FileView& file, int file_index
     if (!line && !text) continue;
     const std::string anchor = line_anchor(file_index, number);
     out << "<tr id=\"" << anchor << '"';
-    if (line) out << " class=\"" << (line->missed ? "missed" : "covered") << "\" data-line=\"" << number << '"';
+    if (line) {
+      const char* state = line->missed ? "missed" : line->count == 0 ? "unreached" : "covered";
+      out << " class=\"" << state << "\" data-line=\"" << number << '"';
+    }
     out << "><td class=\"n\">";
     if (line && line->missed) {
       // Each missed line leads to the next one; the last back to the top.
@@ -286,9 +289,9 @@ void write_html_index(const ExportView& view, std::ostream& out) {
   if (view.uncovered_only) out << "<p>Only showing uncovered locations.</p>\n";
   out << "<table class=\"list\"><tr><th class=\"name\">Application</th>";
   measure_headers(view, out);
-  out << "<th>Runs</th></tr>\n<tr><td class=\"name\">" << markup_escape(a.display_name()) << "</td>";
+  out << "</tr>\n<tr><td class=\"name\">" << markup_escape(a.display_name()) << "</td>";
   measure_cells(view, view.summary, out);
-  out << "<td>" << a.run_count << "</td></tr></table>\n";
+  out << "</tr></table>\n";
 
   out << "<h2>Modules</h2>\n<table class=\"list\" id=\"modules\"><tr><th class=\"name\">Module</th>";
   measure_headers(view, out);
@@ -331,7 +334,7 @@ void write_html_module(const ExportView& view, std::size_t index, const SourceRe
   page_head(module_label(*m.module), out);
   out << "<p id=\"top\"><a href=\"index.html\">Index</a></p>\n<h1>" << markup_escape(module_label(*m.module))
       << "</h1>\n";
-  out << "<table class=\"list\"><tr><th class=\"name\">Function</th>";
+  out << "<table class=\"list\"><tr><th class=\"name\">Name</th>";
   measure_headers(view, out);
   out << "<th>Entered</th>";
   if (view.metrics) {

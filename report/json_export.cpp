@@ -89,7 +89,8 @@ Json metrics_json(const FunctionMetrics& metrics) {
 Json function_json(const FunctionView& view, const Measures& m) {
   const Function& f = *view.function;
   Json j{{"name", f.display_name()}, {"file", view.file}, {"line", f.line}};
-  if (!f.class_name.empty()) j["class"] = f.class_name;
+  // A function outside any class has the pseudo-class "{file}NAME".
+  if (!f.class_name.empty() && f.class_name.compare(0, 6, "{file}") != 0) j["class"] = f.class_name;
   j["entered"] = f.entered;
   j["entry_count"] = f.entry_count;
   j["missed"] = view.missed;
@@ -113,7 +114,6 @@ void write_json(const ExportView& view, std::ostream& out) {
   if (m.multiple) measures.push_back("multiple_condition");
   Json application{{"name", a.display_name()},
                    {"language", a.language},
-                   {"runs", a.run_count},
                    {"level", level_word(view.level)},
                    {"measures", std::move(measures)},
                    {"uncovered_only", view.uncovered_only},

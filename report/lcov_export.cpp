@@ -63,7 +63,7 @@ std::string lcov_function_name(const std::string& name, bool qualified) {
   if (!qualified) {
     std::string bare = name.substr(0, name.find('('));
     while (!bare.empty() && bare.back() == ' ') bare.pop_back();
-    if (!bare.empty()) return bare;
+    if (!bare.empty() && bare.find(',') == std::string::npos) return bare;
   }
   std::string text = name;
   for (char& c : text) {

@@ -35,8 +35,9 @@ def text_report(path):
             assert m, "location row %r" % text
             line = int(m.group(2))
             module.setdefault(line, [])
-        elif indent == 12 and text.rstrip().endswith("|  -"):
-            module[line].append("".join(text[12 + WIDTH:].split("|")[0].split()))
+        elif indent > 12 and text.rstrip().endswith("|  -"):
+            # A truth-table row: a blank name cell, then the letters.
+            module[line].append("".join(text.split("|")[0].split()))
     return modules
 
 
