@@ -3,10 +3,12 @@
 level: each module page marks as missed exactly the lines that the text
 report lists for the module, and each decision's truth table marks as
 missed exactly the rows the text report lists; the index has a column per
-measure and the static metrics, and links each module to its first missed
-line.
+measure (and the static metrics with --metrics) and links each module to
+its first missed line.
 
-    check_html.py HTML_DIR UNCOVERED_LINE_REPORT.txt
+    check_html.py HTML_DIR UNCOVERED_LINE_REPORT.txt [--metrics]
+
+--metrics: the maps carry static metrics, so the index must show them.
 """
 import collections
 import html.parser
@@ -106,7 +108,10 @@ def main():
     expected = text_report(report)
     index = parse(os.path.join(directory, "index.html"))
     problems = []
-    for heading in ("Function", "Branch", "Condition/Decision", "Multiple Condition", "Cyclomatic Complexity"):
+    headings = ["Function", "Branch", "Condition/Decision", "Multiple Condition"]
+    if "--metrics" in sys.argv[3:]:
+        headings.append("Cyclomatic Complexity")
+    for heading in headings:
         if heading not in index.headings:
             problems.append("index: no column %r" % heading)
     pages = sorted({href for href, _ in index.links if "#" not in href})

@@ -94,7 +94,7 @@ html)
   build_fixture
   spreport -mcc -htmldir html r1/prog.cvr 2>err.txt || fail "spreport -htmldir: $(cat err.txt)"
   spreport -mcc -line -uncov -nw 60 r1/prog.cvr >uncovered.txt 2>/dev/null || fail "spreport -line -uncov"
-  python3 "$here/check_html.py" html uncovered.txt || fail "the HTML report and spreport -line differ"
+  python3 "$here/check_html.py" html uncovered.txt --metrics || fail "the HTML report and spreport -line differ"
   ;;
 unloadable)
   build_fixture
