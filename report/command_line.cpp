@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ostream>
 #include <string_view>
+#include <vector>
 
 #include "report_settings.h"
 
@@ -75,6 +76,12 @@ constexpr const char* kUsageBody =
     "-mmps <MMP MMP ...>  MMP files\n"
     "-cvrs <CVR CVR ...>  Coverage results files\n"
     "\n"
+    "The following write exports instead of the text report\n"
+    "-htmldir <DIR>       HTML report with annotated source in <DIR>\n"
+    "-lcov <FILE>         lcov tracefile\n"
+    "-cobertura <FILE>    Cobertura XML\n"
+    "-json <FILE>         JSON (schema in docs/json-export.md)\n"
+    "\n"
     "-h                   Help.  Print this list\n"
     "-v                   Verbose\n";
 
@@ -98,6 +105,25 @@ constexpr std::string_view kMetricWords[] = {"qoptrs", "qopnds", "toptrs", "topn
 constexpr Word kCoverageSortKeys[] = {{"fc", kSortFunction},  {"mt", kSortFunction},  {"dc", kSortBranch},
                                       {"bc", kSortBranch},    {"cdc", kSortCondition}, {"mcc", kSortMultipleCondition},
                                       {"alpha", kSortAlpha}};
+
+// The export options and the setting each one's value goes to.
+struct ExportOption {
+  std::string_view word;
+  std::string ReportSettings::*value;
+  const char* argument;  // what the value names, for the message
+};
+
+constexpr ExportOption kExportOptions[] = {{"-htmldir", &ReportSettings::html_directory, "directory"},
+                                           {"-lcov", &ReportSettings::lcov_file, "file"},
+                                           {"-cobertura", &ReportSettings::cobertura_file, "file"},
+                                           {"-json", &ReportSettings::json_file, "file"}};
+
+const ExportOption* find_export_option(std::string_view word) {
+  for (const ExportOption& option : kExportOptions) {
+    if (option.word == word) return &option;
+  }
+  return nullptr;
+}
 
 template <std::size_t N>
 const Word* find_word(const Word (&table)[N], std::string_view word) {
@@ -134,6 +160,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args, ReportSetti
   }
   int file_words = 0;
   const std::size_t n = args.size();
+  std::vector<bool> export_value(n, false);
   for (std::size_t i = 1; i < n; i++) {
     const std::string& word = args[i];
     if (word.empty() || word[0] != '-') {
@@ -198,6 +225,13 @@ CommandLine parse_command_line(const std::vector<std::string>& args, ReportSetti
       } else {
         err << "No truncation type specified. Using End Truncation\n";
       }
+    } else if (const ExportOption* option = find_export_option(word)) {
+      if (!has_value) {
+        err << "'" << word << "' requires a " << option->argument << " argument\n";
+        return {false, -1};
+      }
+      settings.*(option->value) = args[++i];
+      export_value[i] = true;
     } else if (word == "-mmps" || word == "-cvrs" || word == "-files") {
       std::vector<std::string>& list = word == "-mmps" ? settings.master_maps : settings.results_files;
       while (i + 1 < n && (args[i + 1].empty() || args[i + 1][0] != '-')) {
@@ -217,11 +251,20 @@ CommandLine parse_command_line(const std::vector<std::string>& args, ReportSetti
   }
 
   if (!settings.master_maps.empty() && !settings.results_files.empty()) return {};
+  // The file words are counted from the end of the command line; the words
+  // of export options are passed over, so that exports may come after the
+  // results file.
+  auto word_before = [&export_value](std::size_t k) {
+    --k;
+    while (k >= 2 && export_value[k]) k -= 2;
+    return k;
+  };
+  const std::size_t last = word_before(n);
   if (file_words == 1) {
-    settings.results_name = args[n - 1];
+    settings.results_name = args[last];
   } else if (file_words == 2) {
-    settings.master_map_name = args[n - 1];
-    settings.results_name = args[n - 2];
+    settings.master_map_name = args[last];
+    settings.results_name = args[word_before(last)];
   } else if (settings.results_files.size() == 1) {
     settings.results_name = settings.results_files[0];
   }

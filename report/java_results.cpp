@@ -110,8 +110,8 @@ class JavaLoader {
           diagnostics_ << "Skipping location " << location << " taken from results file";
           return;
         }
-        if (trues >= 1) line->hit(index);
-        if (falses >= 1) line->hit(index + 1);
+        if (trues >= 1) line->hit(index, static_cast<std::uint64_t>(trues));
+        if (falses >= 1) line->hit(index + 1, static_cast<std::uint64_t>(falses));
         if (kind == 12) record_rows(entry_, global, rows);
         break;
       case 5:
@@ -120,14 +120,14 @@ class JavaLoader {
           diagnostics_ << "Skipping location " << location << " taken from results file\n";
           return;
         }
-        if (trues >= 1) line->hit(index);
-        if (falses >= 1) line->hit(index + 1);
+        if (trues >= 1) line->hit(index, static_cast<std::uint64_t>(trues));
+        if (falses >= 1) line->hit(index + 1, static_cast<std::uint64_t>(falses));
         break;
       case 7:
-        if (node && node->kind() == NodeKind::kFunction) static_cast<Function*>(node)->enter();
+        if (node && node->kind() == NodeKind::kFunction) static_cast<Function*>(node)->enter(trues > 0 ? static_cast<std::uint64_t>(trues) : 1);
         break;
       case 10:
-        if (line && trues >= 1) line->hit(0);
+        if (line && trues >= 1) line->hit(0, static_cast<std::uint64_t>(trues));
         break;
       default:
         break;

@@ -16,18 +16,19 @@ LineNode* line_node_at(const MasterMapEntry& entry, std::uint32_t location) {
 
 }  // namespace
 
-void record_function_entry(const MasterMapEntry& entry, std::uint32_t location, std::ostream& diagnostics) {
+void record_function_entry(const MasterMapEntry& entry, std::uint32_t location, std::ostream& diagnostics,
+                           std::uint64_t times) {
   Node* node = node_at(entry, location);
   if (!node) return;
   if (node->kind() == NodeKind::kFunction) {
-    static_cast<Function*>(node)->enter();
+    static_cast<Function*>(node)->enter(times);
   } else if (node->kind() == NodeKind::kLine) {
     diagnostics << "error: map and results don't match @ loc " << location << ".\n";
   }
 }
 
 void record_outcome(const MasterMapEntry& entry, int kind, bool true_outcome, std::uint32_t location,
-                    std::ostream& diagnostics) {
+                    std::ostream& diagnostics, std::uint64_t times) {
   switch (kind) {
     case 4: case 5: case 6: case 10: case 12: case 19:
       break;
@@ -46,16 +47,16 @@ void record_outcome(const MasterMapEntry& entry, int kind, bool true_outcome, st
   const std::size_t index = entry.data_index[location];
   switch (kind) {
     case 4: case 5: case 12:
-      node->hit(index + (true_outcome ? 0 : 1));
+      node->hit(index + (true_outcome ? 0 : 1), times);
       break;
     case 6:
-      node->hit(index);
+      node->hit(index, times);
       break;
     case 10:
-      if (true_outcome) node->hit(0);
+      if (true_outcome) node->hit(0, times);
       break;
     default:  // 19
-      node->hit(0);
+      node->hit(0, times);
       break;
   }
 }

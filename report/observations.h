@@ -15,13 +15,16 @@ namespace spanlight {
 
 // A data key of kind 7 at `location`: a function node is entered; a line
 // node prints "error: map and results don't match @ loc %d.\n".
-void record_function_entry(const MasterMapEntry& entry, std::uint32_t location, std::ostream& diagnostics);
+// `times` is how often it was entered.
+void record_function_entry(const MasterMapEntry& entry, std::uint32_t location, std::ostream& diagnostics,
+                           std::uint64_t times = 1);
 
 // One outcome of a data key of kind 4, 5, 6, 10, 12 or 19 (other kinds
 // record nothing). A location whose node is not a line node prints
-// "error: map and results don't match @ loc %d!\n".
+// "error: map and results don't match @ loc %d!\n". `times` is how often
+// the outcome was seen.
 void record_outcome(const MasterMapEntry& entry, int kind, bool true_outcome, std::uint32_t location,
-                    std::ostream& diagnostics);
+                    std::ostream& diagnostics, std::uint64_t times = 1);
 
 // Observed rows ("TFX" letters) matched against the location's cases; a
 // location without a line node or table is skipped.

@@ -5,6 +5,7 @@
 
 #include "cells.h"
 #include "child_order.h"
+#include "coverage_figure.h"
 #include "support/pathname.h"
 
 namespace spanlight {
@@ -34,23 +35,6 @@ std::string two_decimals(double value) {
 }
 
 const char* mark(bool hit) { return hit ? "H" : "-"; }
-
-// The figure of a node at a coverage level, and whether it has a total.
-struct Figure {
-  double value;
-  std::uint32_t total;
-};
-
-Figure figure_of(const Node& node, int level) {
-  const Counters& c = node.counters;
-  switch (level) {
-    case kFunctionLevel: return {percent(node.function_covered, node.function_total), node.function_total};
-    case kBranchLevel: return {percent(c.branch_covered, c.branch_total), c.branch_total};
-    case kConditionLevel: return {percent(c.cd_covered, c.cd_total), c.cd_total};
-    case kMultipleConditionLevel: return {percent(c.mcc_covered, c.mcc_total), c.mcc_total};
-    default: return {0.0, 0};
-  }
-}
 
 bool has_percent_cell(int level) {
   return level == kFunctionLevel || level == kBranchLevel || level == kConditionLevel ||

@@ -66,8 +66,16 @@ struct ReportSettings {
   std::vector<std::string> results_files;  // -cvrs, -files
   std::string results_name;                // positional words
   std::string master_map_name;
+  // Exports, written instead of the text report.
+  std::string html_directory;  // -htmldir
+  std::string lcov_file;       // -lcov
+  std::string cobertura_file;  // -cobertura
+  std::string json_file;       // -json
 
   bool list_mode() const { return !master_maps.empty() || !results_files.empty(); }
+  bool exports() const {
+    return !html_directory.empty() || !lcov_file.empty() || !cobertura_file.empty() || !json_file.empty();
+  }
   // The columns to print: all nine with -stats.
   unsigned shown_metrics() const { return all_metrics ? unsigned{kAllMetricColumns} : metric_columns; }
 };

@@ -109,12 +109,15 @@ int apply_results_file(ResultsModel& model, const std::string& results_path) {
       break;
     }
     ++applied;
-    if (key->kind == 7) record_function_entry(*current, location, diagnostics);
+    // Mode 2 keys carry totals; a mode 1 key is one evaluation.
+    const std::uint64_t trues = key->has_totals ? key->trues : 1;
+    const std::uint64_t falses = key->has_totals && key->evaluations > key->trues ? key->evaluations - key->trues : 1;
+    if (key->kind == 7) record_function_entry(*current, location, diagnostics, key->has_totals ? key->evaluations : 1);
     else {
       if (key->outcome == Outcome::kFalse || key->outcome == Outcome::kBoth)
-        record_outcome(*current, key->kind, false, location, diagnostics);
+        record_outcome(*current, key->kind, false, location, diagnostics, falses);
       if (key->outcome == Outcome::kTrue || key->outcome == Outcome::kBoth)
-        record_outcome(*current, key->kind, true, location, diagnostics);
+        record_outcome(*current, key->kind, true, location, diagnostics, trues);
     }
     if (reader.mode() != 2) {
       if (stack_conditions && key->kind == 5) stack.push(*current, location, key->outcome == Outcome::kTrue, diagnostics);

@@ -69,7 +69,7 @@ bool LineNode::add_entry(std::string label) {
     std::cerr << "AddMut(2): could not add mutant.\n";
     return false;
   }
-  entries.push_back(HitEntry{std::move(label), false});
+  entries.push_back(HitEntry{std::move(label), false, 0});
   return true;
 }
 

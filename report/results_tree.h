@@ -74,6 +74,9 @@ class Node {
 struct HitEntry {
   std::string label;  // "D:%d:T", "C:%d:F", "Cs:%d", "EC:%d", "St:%d"
   bool hit = false;
+  // How often the outcome was seen (the exports print it); at least 1 once
+  // hit.
+  std::uint64_t count = 0;
 };
 
 // The condition combinations of one decision for multiple-condition
@@ -103,8 +106,11 @@ class LineNode : public Node {
   // Appends an entry; false (with the message on standard error) when the
   // node is full.
   bool add_entry(std::string label);
-  void hit(std::size_t index) {
-    if (index < entries.size()) entries[index].hit = true;
+  // Marks the entry hit and adds `times` observations (at least one).
+  void hit(std::size_t index, std::uint64_t times = 1) {
+    if (index >= entries.size()) return;
+    entries[index].hit = true;
+    entries[index].count += times > 0 ? times : 1;
   }
   // The number of conditions of a decision node.
   std::size_t condition_count() const { return entries.size() >= 2 ? (entries.size() - 2) / 2 : 0; }
@@ -127,8 +133,9 @@ class Function : public Node {
 
   // Only a function with an entry location (function total 1) counts as
   // covered.
-  void enter() {
+  void enter(std::uint64_t times = 1) {
     entered = true;
+    entry_count += times > 0 ? times : 1;
     if (function_total > 0) function_covered = 1;
   }
   void recalculate();
@@ -140,6 +147,7 @@ class Function : public Node {
   // or header the module includes), as the module map names it; else empty.
   std::string file;
   bool entered = false;
+  std::uint64_t entry_count = 0;
   std::optional<FunctionMetrics> metrics;
   std::vector<std::unique_ptr<LineNode>> lines;  // in order of creation
 

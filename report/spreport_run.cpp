@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "exports.h"
 #include "report_printer.h"
 #include "report_settings.h"
 #include "results_loader.h"
@@ -73,6 +74,16 @@ int run_spreport(const std::vector<std::string>& args, std::ostream& out, std::o
   if (settings.list_mode()) title_name = application->name;
   const std::optional<int> level = level_for_data(*application, settings.coverage_level, err);
   if (!level) return 0;
+  if (settings.exports()) {
+    const std::string errors = write_exports(model, *level, settings);
+    if (errors.empty()) return 0;
+    for (std::size_t at = 0; at < errors.size();) {
+      const std::size_t end = errors.find('\n', at);
+      err << "spreport: " << errors.substr(at, end - at) << '\n';
+      at = end + 1;
+    }
+    return -1;
+  }
   ReportPrinter(settings, *level, out, err).print(application, title_name);
   return 0;
 }

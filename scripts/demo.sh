@@ -28,4 +28,7 @@ echo
 echo "== spreport -line calc.cvr"
 spreport -mcc -line calc.cvr
 echo
+echo "== spreport -mcc -htmldir html -lcov calc.info -cobertura calc.xml -json calc.json calc.cvr"
+spreport -mcc -htmldir html -lcov calc.info -cobertura calc.xml -json calc.json calc.cvr
+echo "open $demo/html/index.html; calc.info, calc.xml and calc.json are in $demo"
 echo "== to browse these results: cd $demo && CW_HOME=$CW_HOME spbrowse calc.cvr"

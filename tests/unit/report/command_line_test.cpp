@@ -97,6 +97,23 @@ TEST_F(CommandLineWords, OptionsValuesAndFileWords) {
       {"-files a.cvr", 1, "", with([](ReportSettings& s) { s.results_files = {"a.cvr"}; s.results_name = "a.cvr"; })},
       {"one two three -cvrs a.cvr", 1, "",
        with([](ReportSettings& s) { s.results_files = {"a.cvr"}; s.results_name = "a.cvr"; })},
+      // Export values are no file words, wherever the exports stand.
+      {"-lcov out.info -htmldir html app", 1, "",
+       with([](ReportSettings& s) { s.lcov_file = "out.info"; s.html_directory = "html"; s.results_name = "app"; })},
+      {"app -json out.json -cobertura out.xml", 1, "",
+       with([](ReportSettings& s) { s.json_file = "out.json"; s.cobertura_file = "out.xml"; s.results_name = "app"; })},
+      {"app.cvr -json out.json app.mmp -lcov x", 1, "",
+       with([](ReportSettings& s) {
+         s.json_file = "out.json";
+         s.lcov_file = "x";
+         s.results_name = "app.cvr";
+         s.master_map_name = "app.mmp";
+       })},
+      {"-cvrs a.cvr -lcov out.info", 1, "",
+       with([](ReportSettings& s) { s.results_files = {"a.cvr"}; s.results_name = "a.cvr"; s.lcov_file = "out.info"; })},
+      {"-lcov out.info", 0, "No files specified. Exiting....\n", ReportSettings{}},
+      {"app -lcov", -1, "'-lcov' requires a file argument\n", ReportSettings{}},
+      {"app -htmldir", -1, "'-htmldir' requires a directory argument\n", ReportSettings{}},
       {"-sort", 0, "No files specified. Exiting....\n", ReportSettings{}},
       {"-line -fc", 0, "No files specified. Exiting....\n", ReportSettings{}},
       {"-cvrs none.cvr", 0, "Unknown file: none.cvr   Skipping\nNo files specified. Exiting....\n", ReportSettings{}},
@@ -133,6 +150,10 @@ TEST_F(CommandLineWords, OptionsValuesAndFileWords) {
     EXPECT_EQ(s.results_files, e.results_files);
     EXPECT_EQ(s.results_name, e.results_name);
     EXPECT_EQ(s.master_map_name, e.master_map_name);
+    EXPECT_EQ(s.html_directory, e.html_directory);
+    EXPECT_EQ(s.lcov_file, e.lcov_file);
+    EXPECT_EQ(s.cobertura_file, e.cobertura_file);
+    EXPECT_EQ(s.json_file, e.json_file);
   }
 }
 
@@ -157,7 +178,7 @@ TEST(Usage, FullTextAndExitCodes) {
     const std::string text = err.str();
     ASSERT_EQ(text.compare(0, std::string(c.before_usage).size(), c.before_usage), 0);
     const std::vector<std::string> lines = lines_of(text.substr(std::string(c.before_usage).size()));
-    ASSERT_EQ(lines.size(), 66u);
+    ASSERT_EQ(lines.size(), 72u);
     EXPECT_EQ(lines[0], "usage:  spreport [options] [[<file.cvr>] [<file.mmp>]]");
     EXPECT_EQ(lines[1], "");
     EXPECT_EQ(lines[2], "[options] consists of one or more of the following:");
@@ -167,8 +188,11 @@ TEST(Usage, FullTextAndExitCodes) {
     EXPECT_EQ(lines[27], "        By Static Metric information");
     EXPECT_EQ(lines[39], "  d                  Decending order (default)");
     EXPECT_EQ(lines[61], "-mmps <MMP MMP ...>  MMP files");
-    EXPECT_EQ(lines[64], "-h                   Help.  Print this list");
-    EXPECT_EQ(lines[65], "-v                   Verbose");
+    EXPECT_EQ(lines[64], "The following write exports instead of the text report");
+    EXPECT_EQ(lines[65], "-htmldir <DIR>       HTML report with annotated source in <DIR>");
+    EXPECT_EQ(lines[68], "-json <FILE>         JSON (schema in docs/json-export.md)");
+    EXPECT_EQ(lines[70], "-h                   Help.  Print this list");
+    EXPECT_EQ(lines[71], "-v                   Verbose");
     EXPECT_EQ(text.find("-sc"), std::string::npos);
     EXPECT_EQ(text.find("-files"), std::string::npos);
   }
