@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local/spanlight
 
-.PHONY: all setup configure check bench demo install clean
+.PHONY: all setup configure check bench demo demo-java install clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -24,6 +24,10 @@ bench: all
 # The main job: the sample program instrumented, built, run and reported.
 demo: all
 	@bash scripts/demo.sh $(abspath $(BUILD))
+
+# The Java sample: built through spanrun javac, run and reported.
+demo-java: all
+	@bash scripts/demo_java.sh $(abspath $(BUILD))
 
 # Copies the installation tree (CW_HOME) to PREFIX.
 install: all

@@ -12,6 +12,7 @@ packages=(
   clang autoconf automake libtool
   valgrind
   llvm libclang-dev llvm-dev python3
+  openjdk-17-jdk-headless
 )
 
 src_list=/etc/apt/sources.list.d/spanlight-src.sources

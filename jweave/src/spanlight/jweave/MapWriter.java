@@ -49,9 +49,13 @@ final class MapWriter {
     }
     out.append("#switches\n");
     for (Model.Switch s : model.switches) {
-      out.append(s.start.number).append(' ').append(s.line);
+      // Readers take a case on the switch's own line for the switch's end:
+      // such a switch (a one-line switch expression) is written with line 0.
+      int line = s.line;
+      for (Model.Probe c : s.cases) if (c.line == s.line) line = 0;
+      out.append(s.start.number).append(' ').append(line);
       for (Model.Probe c : s.cases) out.append(' ').append(c.number).append(' ').append(c.line);
-      out.append(' ').append(s.end.number).append(' ').append(s.line).append('\n');
+      out.append(' ').append(s.end.number).append(' ').append(line).append('\n');
     }
     out.append("#statements\n");
     out.append("#catches\n");
