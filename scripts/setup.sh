@@ -12,7 +12,7 @@ packages=(
   clang autoconf automake libtool
   valgrind
   llvm libclang-dev llvm-dev python3
-  openjdk-17-jdk-headless
+  openjdk-17-jdk-headless junit4
 )
 
 src_list=/etc/apt/sources.list.d/spanlight-src.sources

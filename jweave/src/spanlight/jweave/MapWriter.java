@@ -70,28 +70,32 @@ final class MapWriter {
   }
 
   // A parent named as written is the class of this file whose name ends
-  // with it, when there is one.
+  // with it; parents of other files are left out, since a record names its
+  // parents by this file's number and they would appear as empty classes.
   private static String resolve(String written, List<Model.ClassRecord> classes) {
     for (Model.ClassRecord c : classes)
-      if (c.name.equals(written) || c.name.endsWith("." + written)) return c.name;
-    return written;
+      if (c.recordName.equals(written) || c.recordName.endsWith("." + written)) return c.recordName;
+    return null;
   }
 
   private static void classRecords(List<Model.ClassRecord> classes, StringBuilder out) {
     List<Model.ClassRecord> sorted = new ArrayList<>(classes);
-    sorted.sort(Comparator.comparing(c -> c.name));
+    sorted.sort(Comparator.comparing(c -> c.recordName));
     for (Model.ClassRecord c : sorted) {
-      out.append("Name: ").append(c.name).append(" 0 ").append(c.line).append(" \n");
+      out.append("Name: ").append(c.recordName).append(" 0 ").append(c.line).append(" \n");
       out.append("Parents: ");
       List<String> parents = new ArrayList<>();
-      for (String p : c.parents) parents.add(resolve(p, classes));
+      for (String p : c.parents) {
+        String resolved = resolve(p, classes);
+        if (resolved != null) parents.add(resolved);
+      }
       parents.sort(null);
       for (String p : parents) out.append(p).append(" 0 ");
       out.append("\nChildren: ");
       List<String> children = new ArrayList<>();
       for (Model.ClassRecord other : classes)
         for (String p : other.parents)
-          if (resolve(p, classes).equals(c.name)) children.add(other.name);
+          if (c.recordName.equals(resolve(p, classes))) children.add(other.recordName);
       children.sort(null);
       for (String child : children) out.append(child).append(" 0 ");
       out.append("\nMethods: ").append(c.methods.size()).append(" \n");

@@ -48,7 +48,8 @@ final class Model {
   }
 
   static final class ClassRecord {
-    final String name;
+    final String name;        // as its methods' names begin: Outer.Inner
+    final String recordName;  // with its package: p.Outer.Inner
     final int line;
     final List<String> parents = new ArrayList<>();
     final List<Function> methods = new ArrayList<>();
@@ -57,8 +58,9 @@ final class Model {
     int protectedMembers;
     int privateMembers;
 
-    ClassRecord(String name, int line) {
+    ClassRecord(String name, String recordName, int line) {
       this.name = name;
+      this.recordName = recordName;
       this.line = line;
     }
   }

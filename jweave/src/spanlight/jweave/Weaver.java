@@ -127,7 +127,8 @@ final class Weaver extends TreeScanner<Void, Void> {
     String name;
     if (simple.isEmpty()) name = (outer == null ? "" : outer.name) + "$" + (outer == null ? 1 : ++outer.anonymous);
     else name = outer == null ? simple : outer.name + "." + simple;
-    Model.ClassRecord record = new Model.ClassRecord(name, line(start(node)));
+    String packagePrefix = unit.getPackageName() == null ? "" : unit.getPackageName() + ".";
+    Model.ClassRecord record = new Model.ClassRecord(name, packagePrefix + name, line(start(node)));
     if (node.getExtendsClause() != null) record.parents.add(typeName(node.getExtendsClause()));
     for (Tree t : node.getImplementsClause()) record.parents.add(typeName(t));
     model.classes.add(record);
