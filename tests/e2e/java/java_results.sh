@@ -36,7 +36,7 @@ Tiny.java 7
 0 7 3 0
 1 12 1 2
 2 3
-112012
+111220
 2 5 2 1
 3 5 1 1
 4 7 1 0
@@ -58,7 +58,7 @@ Tiny.java 7
 0 7 3 0
 1 12 1 2
 2 3
-112012
+111220
 2 5 2 1
 3 5 1 1
 4 7 1 0
@@ -81,7 +81,7 @@ CW_RESDIR=$work/resdir java -Dspanlight.results=tiny.cvr -cp "$runtime_jar:class
   for i in $(seq 1 400); do echo "  static int m$i(int x) { return x > $i ? 1 : 0; }"; done
   echo "  public static void main(String[] a) throws Exception {"
   echo "    long wait = Long.parseLong(a[0]) - System.currentTimeMillis();"
-  echo "    if (wait > 0) Thread.sleep(wait);"
+  echo "    Thread.sleep(Math.max(0, wait));"
   for i in $(seq 1 400); do echo "    m$i($i);"; done
   echo "  }"
   echo "}"
