@@ -69,6 +69,18 @@ Tiny.java 7
 EOS
 same "a run ended by System.exit appends its results" expected java.cvr
 
+# A source beside Tiny's whose class never loads gets a block without data,
+# so that reports list it as never run; a map whose source is gone does not.
+printf 'class Idle {\n  static int g(int x) { return x > 0 ? 1 : 0; }\n}\n' >Idle.java
+step "jweave -mcc Idle" "$jweave" -mcc Idle.java java_instr/Idle.java filter
+cp Idle.java.cwm Gone.java.cwm
+rm -f java.cvr
+java -cp "$runtime_jar:classes" Tiny
+[[ "$(tail -n 2 java.cvr)" == "$(printf '%s\n%s' "$work/Idle.java.cwm" "Idle.java 3")" ]] &&
+  pass "a block without data for a map beside, whose class never loaded" || fail "tail: $(tail -n 3 java.cvr)"
+grep -q Gone java.cvr && fail "a block for a map without its source"
+rm -f Idle.java.cwm Gone.java.cwm
+
 # The results file's place: the system property, relative to CW_RESDIR.
 mkdir resdir
 CW_RESDIR=$work/resdir java -Dspanlight.results=tiny.cvr -cp "$runtime_jar:classes" Tiny

@@ -5,6 +5,8 @@ import java.nio.ByteBuffer;
 import java.nio.channels.FileChannel;
 import java.nio.channels.FileLock;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.DirectoryStream;
+import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.nio.file.StandardOpenOption;
@@ -57,11 +59,62 @@ public final class Results {
     }
   }
 
-  /** One run's text: the marker line, then one block per module. */
+  /**
+   * One run's text: the marker line, then one block per module, then an
+   * empty block for each map beside theirs whose classes never loaded, so
+   * that reports show them unexecuted rather than not at all.
+   */
   static synchronized String text() {
     StringBuilder out = new StringBuilder("JavaCovRes\n");
-    for (Module module : MODULES) block(module, out);
+    Set<String> registered = new TreeSet<>();
+    Set<Path> directories = new TreeSet<>();
+    for (Module module : MODULES) {
+      block(module, out);
+      registered.add(module.mapPath);
+      Path parent = Paths.get(module.mapPath).getParent();
+      if (parent != null) directories.add(parent);
+    }
+    for (Path directory : directories) {
+      for (Path map : siblingMaps(directory)) {
+        if (registered.contains(map.toString())) continue;
+        int count = locationCount(map);
+        if (count <= 0) continue;
+        String name = map.getFileName().toString();
+        out.append(map).append('\n');
+        out.append(name.substring(0, name.length() - MAP_SUFFIX.length() + ".java".length()).replace(' ', '_'))
+            .append(' ').append(count).append('\n');
+      }
+    }
     return out.toString();
+  }
+
+  /** What jweave adds to a source's name to name its map. */
+  static final String MAP_SUFFIX = ".java.cwm";
+
+  // The maps in `directory` whose sources are still there, in name order.
+  private static List<Path> siblingMaps(Path directory) {
+    List<Path> maps = new ArrayList<>();
+    try (DirectoryStream<Path> entries = Files.newDirectoryStream(directory, "*" + MAP_SUFFIX)) {
+      for (Path map : entries) {
+        String name = map.toString();
+        if (Files.isRegularFile(Paths.get(name.substring(0, name.length() - ".cwm".length())))) maps.add(map);
+      }
+    } catch (IOException | RuntimeException e) {
+      return maps;
+    }
+    maps.sort(null);
+    return maps;
+  }
+
+  // The map's "#num_locs" value, or -1.
+  private static int locationCount(Path map) {
+    try {
+      List<String> lines = Files.readAllLines(map, StandardCharsets.UTF_8);
+      int at = lines.indexOf("#num_locs");
+      return at >= 0 && at + 1 < lines.size() ? Integer.parseInt(lines.get(at + 1).trim()) : -1;
+    } catch (IOException | RuntimeException e) {
+      return -1;
+    }
   }
 
   private static int clamp(long count) {
