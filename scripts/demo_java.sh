@@ -22,11 +22,11 @@ echo
 echo "== running its tests"
 CLASSPATH="$CW_HOME/lib/spanrun.jar:." ./run_tests.sh
 echo
-echo "== spreport -mcc -func java.cvr"
-spreport -mcc -func java.cvr
+echo "== spreport -mcc -nw 36 -func java.cvr"
+spreport -mcc -nw 36 -func java.cvr
 echo
-echo "== spreport -mt -objview -func java.cvr"
-spreport -mt -objview -func java.cvr
+echo "== spreport -mt -nw 36 -objview -func java.cvr"
+spreport -mt -nw 36 -objview -func java.cvr
 echo
-echo "== spreport -mcc -line java.cvr"
-spreport -mcc -line java.cvr
+echo "== spreport -mcc -nw 36 -line java.cvr"
+spreport -mcc -nw 36 -line java.cvr

@@ -33,6 +33,11 @@ step "jweave on a filtered-out source" "$jweave" -mcc Probes.java java_instr/Pro
   cmp -s Probes.java java_instr/Probes.java && [[ ! -e Probes.java.cwm ]] &&
   pass "filtered-out source copied unchanged, without a map" || fail "filtered-out source was instrumented"
 
+# Results go to disk only: -remote is accepted with a warning that says so.
+"$jweave" -remote -host results.example -port 4000 -fc Probes.java java_instr/Probes.java filter 2>err.txt &&
+  grep -q '^\*\*Warning : remote results (-remote) are not supported on this platform' err.txt &&
+  pass "-remote accepted with a warning" || { fail "-remote"; cat err.txt; }
+
 # A source the parser rejects fails with its line.
 printf 'class Broken {\n  void f( {\n}\n' >Broken.java
 "$jweave" -cdc Broken.java java_instr/Broken.java filter 2>err.txt

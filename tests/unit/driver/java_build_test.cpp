@@ -197,6 +197,17 @@ TEST(JavaBuild, FailuresStopTheRunWithTheirTexts) {
   }
 }
 
+TEST(JavaBuild, AToolOptionsFileWithoutTheCompileCommandStopsTheBuild) {
+  JavaBuild b;
+  std::string text = *b.files.content(std::string(kHome) + "/tool-options/javac");
+  text.erase(text.find("java,class"));
+  b.files.add(std::string(kHome) + "/tool-options/javac", text);
+  ASSERT_TRUE(b.tool->load(std::string(kHome) + "/tool-options/javac")) << b.tool->last_error();
+  EXPECT_FALSE(b.run({"javac", "A.java"}));
+  EXPECT_EQ(b.build->last_error(), std::string("Internal error: tool options file ") + kHome +
+                                       "/tool-options/javac has no command to convert between source and class");
+}
+
 TEST(JavaBuild, AnUnlistableFolderMovesTheFilesOwnClassFileOnly) {
   JavaBuild b;
   b.files.unlistable.insert("java_instr");
