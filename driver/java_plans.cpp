@@ -1,9 +1,12 @@
 // The steps of a Java source's plan: jweave writes the instrumented copy
 // into the `java_instr` folder beside the source; with -step-compile the
 // copy is then compiled on its own.
+#include <iterator>
+
 #include "driver/build_process.h"
 #include "driver/java_build_process.h"
 #include "driver/messages.h"
+#include "driver/plan.h"
 #include "driver/process.h"
 #include "driver/temp_files.h"
 #include "support/pathname.h"
@@ -70,14 +73,11 @@ bool JavaBuildProcess::build_plan(JavaInputFile& file, JavaPlan& plan) {
   InstrumenterOptions options = context_.state.instrumenter_options;
   options.values["orig_file"] = file.typed_name();
   options.values["instr_file"] = instrumented_name(file.typed_name());
-  std::vector<std::string> arguments = {path::join(path::join(context_.state.home, "lib"), entry.program)};
-  arguments.insert(arguments.end(), options.flags.begin(), options.flags.end());
-  for (const char* name : entry.arguments) {
-    const auto value = options.values.find(name);
-    if (value == options.values.end())
-      return fail(std::string("Internal error: couldn't find mandatory probeweave argument ") + name);
-    arguments.push_back(value->second);
-  }
+  std::vector<std::string> arguments;
+  std::string error;
+  if (!instrumenter_command(context_.state.home, entry.program, options,
+                            {std::begin(entry.arguments), std::end(entry.arguments)}, arguments, error))
+    return fail(error);
   plan.push_back(std::make_unique<JavaInstrumentationStep>(context_, std::move(arguments),
                                                            options.values["instr_file"]));
   if (context_.state.step_compile) plan.push_back(std::make_unique<JavaCompileStep>(*this));

@@ -28,45 +28,19 @@ map=$work/Tiny.java.cwm
 # (x < 5); main's entry 4, its decision 5 with condition 6. f(0) sees the
 # row F X, f(3) T T, f(9) T F; rows are written 1 true, 2 false, 0 not
 # evaluated, in byte order.
+# tiny_run MAIN_DECISION_LINES: the text of one run, main's decision as given.
+tiny_run() {
+  printf '%s\n' JavaCovRes "$map" "Tiny.java 7" "0 7 3 0" "1 12 1 2" "2 3" 111220 "2 5 2 1" "3 5 1 1" "4 7 1 0" "$@"
+}
 step "a run" java -cp "$runtime_jar:classes" Tiny
-cat >expected <<EOS
-JavaCovRes
-$map
-Tiny.java 7
-0 7 3 0
-1 12 1 2
-2 3
-111220
-2 5 2 1
-3 5 1 1
-4 7 1 0
-5 12 0 1
-1 1
-2
-6 5 0 1
-EOS
+tiny_run "5 12 0 1" "1 1" 2 "6 5 0 1" >expected
 same "results of one run" expected java.cvr
 
 # System.exit(2) ends the second run: its results are appended all the same.
 java -cp "$runtime_jar:classes" Tiny now
 code=$?
 [[ $code -eq 2 ]] && pass "the program's exit status stays 2" || fail "exit status $code"
-cat >>expected <<EOS
-JavaCovRes
-$map
-Tiny.java 7
-0 7 3 0
-1 12 1 2
-2 3
-111220
-2 5 2 1
-3 5 1 1
-4 7 1 0
-5 12 1 0
-1 1
-1
-6 5 1 0
-EOS
+tiny_run "5 12 1 0" "1 1" 1 "6 5 1 0" >>expected
 same "a run ended by System.exit appends its results" expected java.cvr
 
 # A source beside Tiny's whose class never loads gets a block without data,
