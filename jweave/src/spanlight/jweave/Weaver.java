@@ -383,8 +383,12 @@ final class Weaver extends TreeScanner<Void, Void> {
           int after = end(body);
           int semicolon = source.text.charAt(after - 1) == ';' ? after - 1 : source.find(";", after);
           boolean value = yields && body instanceof ExpressionTree;
-          edits.open(start(body), () -> "{ " + hit + p.number + "); " + (value ? "yield " : ""));
-          edits.close(semicolon + 1, () -> " }");
+          // javac takes `yield` for a statement only before some tokens: a
+          // value that begins otherwise yields through a one-arm switch.
+          boolean plain = !value || yieldable(start(body));
+          String opening = value ? (plain ? "yield " : "yield switch (0) { default -> ") : "";
+          edits.open(start(body), () -> "{ " + hit + p.number + "); " + opening);
+          edits.close(semicolon + 1, () -> plain ? " }" : " }; }");
         }
       }
       caseBody(c);
@@ -392,6 +396,19 @@ final class Weaver extends TreeScanner<Void, Void> {
     s.end = probe('-', s.line);
     model.switches.add(s);
     return null;
+  }
+
+  private static final java.util.Set<String> NOT_AFTER_YIELD =
+      java.util.Set.of("boolean", "byte", "char", "short", "int", "long", "float", "double", "void");
+
+  // Whether `yield` followed by the text at `position` reads as a yield
+  // statement: not before a parenthesis, a primitive type or void.
+  private boolean yieldable(int position) {
+    String text = source.text;
+    if (position >= text.length() || text.charAt(position) == '(') return false;
+    int end = position;
+    while (end < text.length() && Character.isJavaIdentifierPart(text.charAt(end))) end++;
+    return !NOT_AFTER_YIELD.contains(text.substring(position, end));
   }
 
   private void caseBody(CaseTree c) {

@@ -15,6 +15,13 @@ class Probes {
   static int arrow(int k) {
     return switch (k) { case 1 -> 10; default -> throw new IllegalStateException(); };
   }
+  static Class<?> kind(int k) {
+    return switch (k) {
+      case 1 -> int.class;
+      case 2 -> (String.class);
+      default -> Object.class;
+    };
+  }
   static void guard(Object o) {
     try { o.hashCode(); } catch (RuntimeException e) { }
     if (o instanceof String s && s.isEmpty()) return;
