@@ -1,7 +1,6 @@
 package spanlight.rt;
 
-import java.util.Set;
-import java.util.concurrent.ConcurrentHashMap;
+import java.util.concurrent.atomic.AtomicIntegerArray;
 import java.util.concurrent.atomic.AtomicLongArray;
 import java.util.concurrent.atomic.AtomicReferenceArray;
 
@@ -17,7 +16,10 @@ public final class Module {
   final String name;
   final int locationCount;
   final AtomicLongArray counts;  // [2 * location] true, [2 * location + 1] false
-  final AtomicReferenceArray<Set<String>> rows;  // per decision location, its condition vectors
+  // Per multiple-condition decision, the distinct condition vectors seen
+  // (copied on write: reading them takes no lock) and its width.
+  final AtomicReferenceArray<long[]> rows;
+  final AtomicIntegerArray widths;
   // Per location, the kind of its data line: 'e' method entry (7), 'd'
   // decision (4), 'c' condition (5), 'h' case or catch (10), 'm'
   // multiple-condition decision (12), '-' none (switch start and end).
@@ -30,6 +32,7 @@ public final class Module {
     this.locationCount = kinds.length();
     counts = new AtomicLongArray(2 * locationCount);
     rows = new AtomicReferenceArray<>(locationCount);
+    widths = new AtomicIntegerArray(locationCount);
   }
 
   /** Called once per instrumented source, from its holder class's initializer. */
@@ -79,7 +82,8 @@ public final class Module {
 
   /** Opens the condition vector of one evaluation of decision `location` of `width` conditions. */
   public boolean ms(int location, int width) {
-    ConditionFrames.push(this, location, width);
+    if (widths.getOpaque(location) != width) widths.setOpaque(location, width);
+    ConditionFrames.push(this, location);
     return true;
   }
 
@@ -93,15 +97,20 @@ public final class Module {
   /** Closes the evaluation of decision `location`: its outcome and its condition vector. */
   public boolean md(int location, boolean value) {
     count(location, value);
-    String row = ConditionFrames.pop(this, location);
-    if (row != null) {
-      Set<String> seen = rows.get(location);
-      if (seen == null) {
-        rows.compareAndSet(location, null, ConcurrentHashMap.newKeySet());
-        seen = rows.get(location);
-      }
-      if (!seen.contains(row)) seen.add(row);
-    }
+    long vector = ConditionFrames.pop(this, location);
+    if (vector >= 0) record(location, vector);
     return value;
+  }
+
+  private void record(int location, long vector) {
+    for (;;) {
+      long[] seen = rows.get(location);
+      int n = seen == null ? 0 : seen.length;
+      for (int i = 0; i < n; i++)
+        if (seen[i] == vector) return;
+      long[] more = seen == null ? new long[1] : java.util.Arrays.copyOf(seen, n + 1);
+      more[n] = vector;
+      if (rows.compareAndSet(location, seen, more)) return;
+    }
   }
 }

@@ -136,9 +136,12 @@ public final class Results {
       out.append(location).append(' ').append(kind).append(' ').append(clamp(trues)).append(' ')
           .append(clamp(falses)).append('\n');
       if (kind == 12) {
-        Set<String> seen = module.rows.get(location);
-        TreeSet<String> rows = seen == null ? new TreeSet<>() : new TreeSet<>(seen);
-        int width = rows.isEmpty() ? 0 : rows.first().length();
+        long[] seen = module.rows.get(location);
+        int width = module.widths.getOpaque(location);
+        TreeSet<String> rows = new TreeSet<>();
+        if (seen != null)
+          for (long vector : seen) rows.add(ConditionFrames.digits(vector, width));
+        if (rows.isEmpty()) width = 0;
         out.append(width).append(' ').append(rows.size()).append('\n');
         for (String row : rows) out.append(row);
         out.append('\n');
