@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local/spanlight
 SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: all setup configure check check-fast check-sanitize bench demo install clean
+.PHONY: all setup configure check check-fast check-sanitize bench demo demo-java install clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -39,6 +39,10 @@ bench: all
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target demo
 	@bash scripts/demo.sh $(abspath $(BUILD))
+
+# The Java sample: built through spanrun javac, run and reported.
+demo-java: all
+	@bash scripts/demo_java.sh $(abspath $(BUILD))
 
 # Copies the installation tree (CW_HOME) to PREFIX.
 install: all

@@ -169,14 +169,11 @@ bool CBuildProcess::add_instrumentation(InputFile& file, const std::string& prep
   if (rtil_config_)
     for (const std::string& flag : rtil_config_->instrumenter_flags) options.add_flag(flag);
 
-  std::vector<std::string> arguments = {path::join(path::join(context_.state.home, "lib"), entry.program)};
-  arguments.insert(arguments.end(), options.flags.begin(), options.flags.end());
-  for (const char* name : entry.arguments) {
-    const auto value = options.values.find(name);
-    if (value == options.values.end())
-      return fail(std::string("Internal error: couldn't find mandatory probeweave argument ") + name);
-    arguments.push_back(value->second);
-  }
+  std::vector<std::string> arguments;
+  std::string error;
+  if (!instrumenter_command(context_.state.home, entry.program, options,
+                            {std::begin(entry.arguments), std::end(entry.arguments)}, arguments, error))
+    return fail(error);
   plan.push_back(
       std::make_unique<InstrumentationStep>(context_, std::move(arguments), options.values["instr_file"], map_file));
   return true;

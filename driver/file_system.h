@@ -9,6 +9,7 @@
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace spanlight::driver {
 
@@ -34,6 +35,12 @@ class FileSystem {
   virtual bool write_file(const std::string& path, const std::string& content, std::string& error) const = 0;
   // Renames `from` to `to`, replacing `to`; false with `error` set.
   virtual bool rename(const std::string& from, const std::string& to, std::string& error) const = 0;
+  // The names (without directory) of the files in `directory` whose names
+  // end with `suffix`; false with `error` set when it cannot be listed.
+  virtual bool list_files(const std::string& directory, const std::string& suffix, std::vector<std::string>& names,
+                          std::string& error) const;
+  // Copies `from` to `to`, replacing `to`; false with `error` set.
+  virtual bool copy_file(const std::string& from, const std::string& to, std::string& error) const;
 };
 
 // The real file system of the process.
@@ -46,6 +53,9 @@ class SystemFileSystem : public FileSystem {
   std::unique_ptr<std::istream> open_binary(const std::string& path, std::string& error) const override;
   bool write_file(const std::string& path, const std::string& content, std::string& error) const override;
   bool rename(const std::string& from, const std::string& to, std::string& error) const override;
+  bool list_files(const std::string& directory, const std::string& suffix, std::vector<std::string>& names,
+                  std::string& error) const override;
+  bool copy_file(const std::string& from, const std::string& to, std::string& error) const override;
 };
 
 }  // namespace spanlight::driver

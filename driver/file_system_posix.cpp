@@ -100,4 +100,31 @@ bool SystemFileSystem::rename(const std::string& from, const std::string& to, st
   return true;
 }
 
+bool SystemFileSystem::list_files(const std::string& directory, const std::string& suffix,
+                                  std::vector<std::string>& names, std::string& error) const {
+  std::error_code code;
+  std::filesystem::directory_iterator it(directory.empty() ? "." : directory, code);
+  for (; !code && it != std::filesystem::directory_iterator(); it.increment(code)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0 &&
+        it->is_regular_file())
+      names.push_back(name);
+  }
+  if (code) {
+    error = code.message();
+    return false;
+  }
+  return true;
+}
+
+bool SystemFileSystem::copy_file(const std::string& from, const std::string& to, std::string& error) const {
+  std::error_code code;
+  std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, code);
+  if (code) {
+    error = code.message();
+    return false;
+  }
+  return true;
+}
+
 }  // namespace spanlight::driver

@@ -5,6 +5,7 @@
 #include "driver/messages.h"
 #include "driver/process.h"
 #include "driver/temp_files.h"
+#include "support/pathname.h"
 
 namespace spanlight::driver {
 
@@ -15,6 +16,22 @@ bool run_command(BuildContext& context, const ExpandedCommand& command, std::str
   if (context.runner.run(command.words, command.output_file)) return true;
   error = context.runner.last_error();
   return false;
+}
+
+bool instrumenter_command(const std::string& home, const char* program, const InstrumenterOptions& options,
+                          const std::vector<std::string>& names, std::vector<std::string>& arguments,
+                          std::string& error) {
+  arguments = {path::join(path::join(home, "lib"), program)};
+  arguments.insert(arguments.end(), options.flags.begin(), options.flags.end());
+  for (const std::string& name : names) {
+    const auto value = options.values.find(name);
+    if (value == options.values.end()) {
+      error = "Internal error: couldn't find mandatory probeweave argument " + name;
+      return false;
+    }
+    arguments.push_back(value->second);
+  }
+  return true;
 }
 
 ConversionStep::ConversionStep(BuildContext& context, const std::vector<ArgumentRecord>& records,

@@ -13,6 +13,7 @@
 #include "driver/argument_record.h"
 #include "driver/attributes.h"
 #include "driver/command_template.h"
+#include "driver/driver_state.h"
 #include "driver/file_kinds.h"
 #include "support/last_error.h"
 
@@ -37,6 +38,13 @@ struct InputFile {
 // Writes "Executing command: " and each word followed by one blank, then
 // runs the command; false with the runner's text.
 bool run_command(BuildContext& context, const ExpandedCommand& command, std::string& error);
+
+// An instrumenter's command: the program below CW_HOME/lib, the option
+// set's flags, then the named values in the order of `names`; false with
+// the error text when a value is missing.
+bool instrumenter_command(const std::string& home, const char* program, const InstrumenterOptions& options,
+                          const std::vector<std::string>& names, std::vector<std::string>& arguments,
+                          std::string& error);
 
 class Step : public LastError {
  public:

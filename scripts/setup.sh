@@ -12,7 +12,7 @@ packages=(
   clang autoconf automake libtool autopoint
   valgrind
   llvm libclang-dev llvm-dev python3
-  libcpp-httplib-dev nlohmann-json3-dev chromium lcov libxml2-utils
+  libcpp-httplib-dev nlohmann-json3-dev chromium lcov libxml2-utils openjdk-17-jdk-headless junit4
 )
 # npm comes with some builds of node; Debian's own package only where it does not.
 command -v npm >/dev/null || packages+=(npm)

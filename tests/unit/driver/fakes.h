@@ -73,6 +73,22 @@ class FakeFileSystem : public FileSystem {
     return true;
   }
 
+  bool list_files(const std::string& directory, const std::string& suffix, std::vector<std::string>& names,
+                  std::string& error) const override {
+    if (unlistable.count(directory)) {
+      error = "Permission denied";
+      return false;
+    }
+    const std::string prefix = directory.empty() ? "" : directory + "/";
+    for (const auto& [path, content] : files_) {
+      if (path.rfind(prefix, 0) != 0 || path.size() < prefix.size() + suffix.size()) continue;
+      const std::string name = path.substr(prefix.size());
+      if (name.find('/') == std::string::npos && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        names.push_back(name);
+    }
+    return true;
+  }
+
   // The content of a file, or nullopt when there is none.
   std::optional<std::string> content(const std::string& path) const {
     const auto it = files_.find(path);
@@ -83,6 +99,7 @@ class FakeFileSystem : public FileSystem {
 
   std::map<std::string, std::int64_t> access_times;
   std::set<std::string> unwritable;
+  std::set<std::string> unlistable;  // directories that cannot be listed
 
  private:
   mutable std::map<std::string, std::string> files_;
