@@ -4,7 +4,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local/spanlight
 
-.PHONY: all setup configure check bench demo install clean
+.PHONY: all setup configure check bench demo install clean fuzz
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -24,6 +24,15 @@ bench: all
 # The main job: the sample program instrumented, built, run and reported.
 demo: all
 	@bash scripts/demo.sh $(abspath $(BUILD))
+
+# Every fuzz target for FUZZ_SECONDS each, built by clang with libFuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer in $(FUZZ_BUILD).
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+fuzz: setup
+	@CC=clang CXX=clang++ cmake -S fuzz/libfuzzer -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Copies the installation tree (CW_HOME) to PREFIX.
 install: all
