@@ -1,6 +1,8 @@
 // Runs a fuzz target's entry over files, without libFuzzer: the regression
 // inputs of every target are replayed this way by the test suite, with the
 // ordinary compiler. Each argument is a file or a directory of files.
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,7 +14,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
+// Bad input must not cost more memory than the machine has: an allocation
+// over this limit fails the replay as libFuzzer's memory limit fails a run.
+constexpr rlim_t kAddressSpaceLimit = rlim_t{2} << 30;
+
 int main(int argc, char** argv) {
+  const rlimit limit{kAddressSpaceLimit, kAddressSpaceLimit};
+  setrlimit(RLIMIT_AS, &limit);
   if (LLVMFuzzerInitialize && LLVMFuzzerInitialize(&argc, &argv) != 0) {
     std::fprintf(stderr, "replay: the target's initialisation failed\n");
     return 1;

@@ -7,7 +7,7 @@
 #
 #   run.sh BUILD_DIR SECONDS
 set -uo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 seconds=$2
 top=$(cd "$(dirname "$0")/.." && pwd)
 targets=(map_reader_fuzz master_map_fuzz results_fuzz java_results_fuzz tool_options_fuzz
