@@ -29,10 +29,11 @@ demo: all
 # AddressSanitizer and UndefinedBehaviorSanitizer in $(FUZZ_BUILD).
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
+FUZZ_SMOKE   ?= 0
 fuzz: setup
 	@CC=clang CXX=clang++ cmake -S fuzz/libfuzzer -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
-	@bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	@FUZZ_SMOKE=$(FUZZ_SMOKE) bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Copies the installation tree (CW_HOME) to PREFIX.
 install: all

@@ -6,6 +6,9 @@
 # fuzz/regressions/TARGET/ so that make check replays it.
 #
 #   run.sh BUILD_DIR SECONDS
+#
+# FUZZ_SMOKE=1 (CI's few seconds a target): a target that does not build or
+# start fails the run; what the fuzzer finds is reported, not failed on.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 seconds=$2
@@ -69,11 +72,15 @@ for target in "${targets[@]}"; do
   status=$?
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
   size=$(ls "$build/corpus/$target" | wc -l)
+  runs=${runs:-0}
   if (( status == 0 )); then
     result=ok
+  elif (( runs == 0 )); then
+    result="DID NOT RUN (exit $status): see $log"
+    failed=1
   else
     result="FOUND (exit $status): $(ls "$artifacts" | head -3 | tr '\n' ' ')see $log"
-    failed=1
+    [[ ${FUZZ_SMOKE:-0} == 1 ]] || failed=1
   fi
   printf '%-22s %8s %8s %10s  %s\n' "$target" "$seconds" "${runs:-?}" "$size" "$result"
 done
