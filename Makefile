@@ -5,7 +5,7 @@ JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local/spanlight
 SANITIZE_BUILD ?= build-sanitize
 
-.PHONY: all setup configure check check-fast check-sanitize bench demo demo-java install clean
+.PHONY: all setup configure check check-fast check-sanitize bench demo demo-java install clean fuzz
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -43,6 +43,16 @@ demo: configure
 # The Java sample: built through spanrun javac, run and reported.
 demo-java: all
 	@bash scripts/demo_java.sh $(abspath $(BUILD))
+
+# Every fuzz target for FUZZ_SECONDS each, built by clang with libFuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer in $(FUZZ_BUILD).
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_SMOKE   ?= 0
+fuzz: setup
+	@CC=clang CXX=clang++ cmake -S fuzz/libfuzzer -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	@FUZZ_SMOKE=$(FUZZ_SMOKE) bash fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Copies the installation tree (CW_HOME) to PREFIX.
 install: all

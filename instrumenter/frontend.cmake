@@ -20,7 +20,7 @@ ADD_FLEX_BISON_DEPENDENCY(spanlight_lexer spanlight_grammar)
 # Generated code: its own (default) warnings.
 add_library(spanlight_parser OBJECT ${BISON_spanlight_grammar_OUTPUTS} ${FLEX_spanlight_lexer_OUTPUTS})
 target_include_directories(spanlight_parser PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}
-  ${CMAKE_SOURCE_DIR})
+  ${PROJECT_SOURCE_DIR})
 set_target_properties(spanlight_parser PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 add_library(spanlight_frontend STATIC

@@ -1,5 +1,6 @@
 #include "results_file.h"
 
+#include <algorithm>
 #include <istream>
 #include <iostream>
 #include <limits>
@@ -116,11 +117,17 @@ std::optional<ResultKey> ResultsReader::read_key() {
     ConditionRows table;
     table.conditions = conditions;
     table.rows = rows;
-    table.cells.resize(static_cast<std::size_t>(conditions) * rows);
-    if (!table.cells.empty() &&
-        !in_.read(reinterpret_cast<char*>(table.cells.data()),
-                  static_cast<std::streamsize>(table.cells.size())))
-      return stop(ResultsEnd::kPrematureEof);
+    // The cells are read a block at a time, so that a damaged count costs
+    // no more memory than the file holds.
+    const std::size_t size = static_cast<std::size_t>(conditions) * rows;
+    constexpr std::size_t kBlock = 65536;
+    while (table.cells.size() < size) {
+      const std::size_t have = table.cells.size();
+      const std::size_t want = std::min(kBlock, size - have);
+      table.cells.resize(have + want);
+      if (!in_.read(reinterpret_cast<char*>(table.cells.data() + have), static_cast<std::streamsize>(want)))
+        return stop(ResultsEnd::kPrematureEof);
+    }
     key.table = std::move(table);
   }
   return key;
