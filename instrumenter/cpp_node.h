@@ -44,6 +44,10 @@ enum NodeMark : std::uint32_t {
   // The last statement of a GNU statement expression, whose value is the
   // expression's: its statement probe must not wrap it in braces.
   kMarkValueStatement = 0x4000,
+  // A decision some of whose `&&`/`||` operands are constants, left out of
+  // its conditions: they may settle its value without any condition being
+  // evaluated (`0 && x`), so its value is not its conditions' alone.
+  kMarkConstantOperands = 0x80000,
 };
 
 struct TruthTable;

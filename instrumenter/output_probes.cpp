@@ -134,7 +134,10 @@ bool OutputWalk::open_decision(CPPGPNode* node) {
   d.record.location = locations_;
   d.record.line = file_line(node->line);
   d.input_line = node->line;
-  d.record.one_condition = node->table ? node->table->width == 1 : node->count == 0;
+  // One condition whose value is the decision's: then one counter pair
+  // serves both.
+  d.record.one_condition =
+      !node->has(kMarkConstantOperands) && (node->table ? node->table->width == 1 : node->count == 0);
   d.record.negated = node->table && node->table->width == 1 && node->table->text() == "FT";
   if (level(kMultipleConditionBit)) {
     d.record.table = node->table ? node->table->text() : std::string("TF");

@@ -500,10 +500,12 @@ void Parser::pass_condition(CPPGPNode* node, CPPGPNode* inner) {
 void Parser::decision(CPPGPNode* expression) {
   if (!expression || expression->is_token() || expression->has(kMarkFolded) || is_constant_expression(expression))
     return;
-  const TruthTable* conditions = without_constant_conditions(arena_, condition_of(expression));
+  const TruthTable* all_conditions = condition_of(expression);
+  const TruthTable* conditions = without_constant_conditions(arena_, all_conditions);
   if (!conditions) return;
   expression->table = const_cast<TruthTable*>(conditions);
   expression->set(kMarkDecision | kMarkCondition);
+  if (conditions != all_conditions) expression->set(kMarkConstantOperands);
   for_each_condition(conditions, [](CPPGPNode* leaf) { leaf->set(kMarkAtomicCondition); });
 }
 

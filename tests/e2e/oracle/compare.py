@@ -41,8 +41,8 @@ RULES = collections.OrderedDict([
      "condition spelled in a system header's macro (ctype.h, waitstatus.h): "
      "clang maps no region into system headers"),
     ("empty-for",
-     "for (;;): instcc counts a condition of no expression, always true; "
-     "clang has no condition"),
+     "for (;;): a condition of no expression cannot go both ways; instcc "
+     "writes no probe and clang has no condition"),
     ("asks-constant",
      "decision over __builtin_constant_p (glibc's ctype macros): instcc "
      "leaves it without probes so that gcc can still fold it"),
@@ -287,6 +287,9 @@ def compare_conditions(program, ours, differences):
     for kind, file, line, conditions, unprobed in program.decisions.values():
         if unprobed != "-":
             differences.explained(unprobed)
+            continue
+        if kind == "for" and len(conditions) == 1 and not conditions[0][0]:
+            differences.explained("empty-for")
             continue
         by_line[(file, line)].append((kind, conditions))
     compared = collections.Counter()  # by decision kind, and "operand" for && and || operands
